@@ -1,0 +1,51 @@
+#include "console/Headless.h"
+
+#include "console/ConsoleOperator.h"
+#include "server/ErrorText.h"
+
+#include <atomic>
+#include <csignal>
+#include <exception>
+#include <iostream>
+
+namespace torvane {
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+void OnStopSignal(int)
+{
+    stopRequested.store(true, std::memory_order_relaxed);
+}
+
+void InstallStopHandlers()
+{
+    struct sigaction action{};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no SA_RESTART: a signal ends the device poll at once
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+} // namespace
+
+int RunHeadless(const HeadlessOptions& options)
+{
+    InstallStopHandlers();
+    ConsoleOperator op(std::cout, options.portIndex, options.protectDeleting, options.verbose, stopRequested);
+    ServerStack stack(op, options.settings);
+    op.RaiseOnStop(stack.link.AbortRequested);
+    try {
+        stack.server.Start();
+    } catch (const std::exception& error) {
+        std::cerr << ErrorText(error.what()) << std::endl;
+        return 1;
+    }
+    // The server closes the window only when it ran and was stopped.
+    return op.Closed() ? 0 : 1;
+}
+
+} // namespace torvane

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace torvane {
+
+// The device under ReceiveByte/SendByte. Each call is one poll: the link
+// layer wraps it in its own wait loops, time limits and abort checks.
+class BytePort {
+public:
+    virtual ~BytePort() = default;
+    // One poll of the device, waiting at most a few milliseconds for data.
+    // Returns true when a byte was read into `byte`.
+    virtual bool PollRead(uint8_t& byte) = 0;
+    // One write attempt; returns true when the device took the byte.
+    virtual bool TryWrite(uint8_t byte) = 0;
+};
+
+// Opens the device behind a port name ("COM1" ...). Returns null when the
+// device cannot be opened; may throw when it opened but cannot be set up.
+class PortOpener {
+public:
+    virtual ~PortOpener() = default;
+    virtual std::unique_ptr<BytePort> OpenSerial(const std::string& portName) = 0;
+};
+
+} // namespace torvane

@@ -1,0 +1,48 @@
+#include "link/FdPort.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace torvane {
+
+namespace {
+
+// How long one poll of the device may wait: short enough that every wait
+// turn still processes messages and checks its limit, long enough that an
+// idle server does not keep a core busy.
+constexpr int PollIntervalMs = 5;
+
+} // namespace
+
+FdPort::~FdPort()
+{
+    ::close(fd_);
+}
+
+bool FdPort::PollRead(uint8_t& byte)
+{
+    // While bytes are flowing the first read succeeds without a poll.
+    if (::read(fd_, &byte, 1) == 1)
+        return true;
+    pollfd pfd{fd_, POLLIN, 0};
+    const int ready = ::poll(&pfd, 1, PollIntervalMs);
+    if (ready > 0 && (pfd.revents & POLLIN) && ::read(fd_, &byte, 1) == 1)
+        return true;
+    // A hung-up device reports ready at once; keep the turn's length anyway.
+    if (ready > 0)
+        ::poll(nullptr, 0, PollIntervalMs);
+    return false;
+}
+
+bool FdPort::TryWrite(uint8_t byte)
+{
+    if (::write(fd_, &byte, 1) == 1)
+        return true;
+    // Output held back (CTS, a full buffer): wait a little for room rather
+    // than spin through the retries.
+    pollfd pfd{fd_, POLLOUT, 0};
+    ::poll(&pfd, 1, PollIntervalMs);
+    return false;
+}
+
+} // namespace torvane

@@ -1,0 +1,38 @@
+#include "link/PortChoice.h"
+
+#include <cctype>
+#include <stdexcept>
+
+namespace torvane {
+
+bool IsParallelPort(std::string_view portName)
+{
+    return portName == "LPT1" || portName == "LPT2";
+}
+
+DeviceMap::DeviceMap()
+    : paths_{{"COM1", "/dev/ttyS0"}, {"COM2", "/dev/ttyS1"}, {"COM3", "/dev/ttyS2"},
+             {"COM4", "/dev/ttyS3"}, {"LPT1", "/dev/parport0"}, {"LPT2", "/dev/parport1"}}
+{
+}
+
+void DeviceMap::Override(const std::string& assignment)
+{
+    const auto eq = assignment.find('=');
+    if (eq == std::string::npos || eq + 1 == assignment.size())
+        throw std::invalid_argument("expected NAME=PATH, got \"" + assignment + "\"");
+    std::string name = assignment.substr(0, eq);
+    for (char& c : name)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    const auto it = paths_.find(name);
+    if (it == paths_.end())
+        throw std::invalid_argument("unknown port \"" + name + "\" (use COM1-COM4, LPT1, LPT2)");
+    it->second = assignment.substr(eq + 1);
+}
+
+const std::string& DeviceMap::PathOf(const std::string& portName) const
+{
+    return paths_.at(portName);
+}
+
+} // namespace torvane

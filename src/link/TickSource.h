@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace torvane {
+
+// A millisecond counter that wraps at 2^32; time limits are computed with
+// 32-bit wrap-around arithmetic, so any starting value works.
+class TickSource {
+public:
+    virtual ~TickSource() = default;
+    virtual uint32_t GetTickCount() = 0;
+};
+
+// CLOCK_MONOTONIC in milliseconds, cut to 32 bits.
+class MonotonicTickSource final : public TickSource {
+public:
+    uint32_t GetTickCount() override;
+};
+
+} // namespace torvane

@@ -1,0 +1,85 @@
+#include "packet/PacketLayer.h"
+
+namespace torvane {
+
+namespace {
+
+// Every byte of a packet after the first.
+constexpr uint16_t PacketByteTimeoutMs = 1000;
+
+} // namespace
+
+void PacketLayer::ReceivePacket()
+{
+    TPacket& rx = RxPacket;
+    rx.Bad = false;
+    rx.PacketType = link_.ReceiveByte();
+    if (link_.TimedOut || link_.AbortRequested)
+        return;
+    link_.TimeoutMs = PacketByteTimeoutMs;
+    rx.Length = link_.ReceiveByte();
+    if (link_.TimedOut || link_.AbortRequested)
+        return;
+    rx.HeaderCrc = link_.ReceiveByte();
+    if (link_.TimedOut || link_.AbortRequested)
+        return;
+
+    CrcSet(PacketCrc, 0);
+    CrcUpdate(PacketCrc, rx.PacketType);
+    CrcUpdate(PacketCrc, rx.Length);
+    CrcUpdate(PacketCrc, rx.HeaderCrc);
+    if (CrcGet(PacketCrc) != 0) {
+        // The payload stays in the channel for whoever reads next.
+        rx.Bad = true;
+        return;
+    }
+    if (rx.Length == 0)
+        return;
+
+    // The payload and its CRC byte; an abort does not end this loop early,
+    // each further byte simply gives up after one turn.
+    CrcSet(PacketCrc, 0);
+    for (unsigned i = 0; i <= rx.Length; ++i) {
+        rx.Data[i] = link_.ReceiveByte();
+        if (link_.TimedOut)
+            return;
+        CrcUpdate(PacketCrc, rx.Data[i]);
+    }
+    rx.DataCrc = CrcGet(PacketCrc);
+    if (rx.DataCrc != 0)
+        rx.Bad = true;
+}
+
+void PacketLayer::SendPacket()
+{
+    TPacket& tx = TxPacket;
+    CrcSet(PacketCrc, 0);
+    CrcUpdate(PacketCrc, tx.PacketType);
+    CrcUpdate(PacketCrc, tx.Length);
+    tx.HeaderCrc = CrcGet(PacketCrc);
+    if (tx.Length > 0)
+        tx.DataCrc = Crc8Of(std::span(tx.Data).first(tx.Length));
+
+    for (const uint8_t b : {tx.PacketType, tx.Length, tx.HeaderCrc}) {
+        link_.SendByte(b);
+        if (link_.TimedOut)
+            return;
+    }
+    if (tx.Length == 0)
+        return;
+    for (unsigned i = 0; i < tx.Length; ++i) {
+        link_.SendByte(tx.Data[i]);
+        if (link_.TimedOut)
+            return;
+    }
+    link_.SendByte(tx.DataCrc);
+}
+
+void PacketLayer::SendStatus(TPacketType type)
+{
+    TxPacket.PacketType = type;
+    TxPacket.Length = 0;
+    SendPacket();
+}
+
+} // namespace torvane

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "link/Link.h"
+#include "packet/Crc8.h"
+#include "packet/PacketType.h"
+
+#include <array>
+#include <cstdint>
+
+namespace torvane {
+
+// On the wire: type, length, CRC of those two; then, when length > 0, the
+// payload and its own CRC.
+struct TPacket {
+    uint8_t HeaderCrc = 0;
+    uint8_t PacketType = 0;
+    uint8_t Length = 0;
+    // Receive: the payload check result, 0 when good. Send: the payload CRC.
+    uint8_t DataCrc = 0;
+    // Receive: the payload followed by its received CRC byte.
+    std::array<uint8_t, 256> Data{};
+    // Receive only: the packet failed its header or payload check.
+    bool Bad = false;
+};
+
+// Frames packets over the link. Reports nothing itself: callers read
+// RxPacket.Bad, link.TimedOut and link.AbortRequested.
+class PacketLayer {
+public:
+    explicit PacketLayer(Link& link) : link_(link) {}
+
+    // Receives one packet into RxPacket. TimeoutMs limits the first byte;
+    // every later byte gets 1000 ms, and TimeoutMs is left at 1000.
+    void ReceivePacket();
+    // Sends TxPacket as it stands; calling it again repeats the last packet.
+    void SendPacket();
+    void SendStatus(TPacketType type);
+
+    TPacket RxPacket;
+    TPacket TxPacket;
+
+private:
+    Link& link_;
+    TCrc8 PacketCrc = 0;
+};
+
+} // namespace torvane

@@ -1,0 +1,80 @@
+#include "peer/Peer.h"
+
+#include "packet/Crc8.h"
+
+namespace torvane {
+
+namespace {
+
+constexpr int NextByteTimeoutMs = 1000;
+
+} // namespace
+
+std::vector<uint8_t> Peer::Encode(uint8_t type, std::span<const uint8_t> payload)
+{
+    const auto length = uint8_t(payload.size());
+    const uint8_t header[] = {type, length};
+    std::vector<uint8_t> wire;
+    wire.reserve(payload.size() + 4);
+    wire.push_back(type);
+    wire.push_back(length);
+    wire.push_back(Crc8Of(header));
+    if (!payload.empty()) {
+        wire.insert(wire.end(), payload.begin(), payload.end());
+        wire.push_back(Crc8Of(payload));
+    }
+    return wire;
+}
+
+bool Peer::OpenTransaction(int timeoutMs)
+{
+    const uint8_t command = ptAttention;
+    SendRaw(std::span(&command, 1));
+    uint8_t echo = 0;
+    return ReceiveByte(echo, timeoutMs) && echo == uint8_t(~command);
+}
+
+void Peer::SendRaw(std::span<const uint8_t> bytes)
+{
+    for (const uint8_t b : bytes)
+        while (!port_.TryWrite(b)) {
+        }
+}
+
+void Peer::SendPacket(uint8_t type, std::span<const uint8_t> payload)
+{
+    SendRaw(Encode(type, payload));
+}
+
+bool Peer::ReceiveByte(uint8_t& byte, int timeoutMs)
+{
+    const uint32_t start = ticks_.GetTickCount();
+    do {
+        if (port_.PollRead(byte))
+            return true;
+    } while (int32_t(ticks_.GetTickCount() - start) <= timeoutMs);
+    return false;
+}
+
+PeerReceive Peer::ReceivePacket(PeerPacket& packet, int firstByteMs)
+{
+    uint8_t header[3];
+    for (int i = 0; i < 3; ++i)
+        if (!ReceiveByte(header[i], i == 0 ? firstByteMs : NextByteTimeoutMs))
+            return PeerReceive::TimedOut;
+    packet.type = header[0];
+    packet.payload.assign(header[1], 0);
+    if (Crc8Of(header) != 0)
+        return PeerReceive::BadHeader;
+    if (packet.payload.empty())
+        return PeerReceive::Ok;
+    for (uint8_t& b : packet.payload)
+        if (!ReceiveByte(b, NextByteTimeoutMs))
+            return PeerReceive::TimedOut;
+    uint8_t crc = 0;
+    if (!ReceiveByte(crc, NextByteTimeoutMs))
+        return PeerReceive::TimedOut;
+    return Crc8Of(packet.payload) == crc ? PeerReceive::Ok : PeerReceive::BadPayload;
+}
+
+} // namespace torvane

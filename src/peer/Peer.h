@@ -1,0 +1,50 @@
+#pragma once
+
+#include "link/BytePort.h"
+#include "link/TickSource.h"
+#include "packet/PacketType.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace torvane {
+
+struct PeerPacket {
+    uint8_t type = 0;
+    std::vector<uint8_t> payload;
+};
+
+enum class PeerReceive {
+    Ok,
+    TimedOut,
+    BadHeader,  // the payload, if any, is left in the channel
+    BadPayload, // the whole packet was read
+};
+
+// The C64's side of the protocol over a byte port: it opens transactions,
+// sends requests and data, and answers the PC's packets.
+class Peer {
+public:
+    Peer(BytePort& port, TickSource& ticks) : port_(port), ticks_(ticks) {}
+
+    // The wire form of a packet: type, length, header CRC, payload, payload CRC.
+    static std::vector<uint8_t> Encode(uint8_t type, std::span<const uint8_t> payload);
+
+    // Sends 0x10 and expects its complement 0xEF within timeoutMs.
+    bool OpenTransaction(int timeoutMs = 1000);
+    void SendRaw(std::span<const uint8_t> bytes);
+    void SendPacket(uint8_t type, std::span<const uint8_t> payload);
+    void SendStatus(TPacketType type) { SendPacket(type, {}); }
+    // Receives one byte; false when none came within timeoutMs.
+    bool ReceiveByte(uint8_t& byte, int timeoutMs);
+    // The first byte is awaited for firstByteMs, each later one for 1000 ms,
+    // as the PC does.
+    PeerReceive ReceivePacket(PeerPacket& packet, int firstByteMs = 5000);
+
+private:
+    BytePort& port_;
+    TickSource& ticks_;
+};
+
+} // namespace torvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "link/BytePort.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace torvane::test {
+
+// An in-memory cable: `input` is what the C64 has sent and not yet been
+// read, `output` everything the PC wrote.
+class MemoryPort final : public BytePort {
+public:
+    bool PollRead(uint8_t& byte) override;
+    bool TryWrite(uint8_t byte) override;
+
+    void Feed(std::span<const uint8_t> bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
+    // Takes what the PC wrote so far.
+    std::vector<uint8_t> TakeOutput();
+
+    std::deque<uint8_t> input;
+    std::vector<uint8_t> output;
+    // Called once a byte has been written, with the bytes written so far:
+    // lets a test answer the PC as a C64 would.
+    std::function<void(MemoryPort&)> onWrite;
+    // Writes refused before one is accepted (a port held back by CTS).
+    int refuseWrites = 0;
+};
+
+// Hands out one MemoryPort, made in advance so that a test can queue the
+// C64's bytes before the server opens it; `fail` simulates a missing device.
+class MemoryPortOpener final : public PortOpener {
+public:
+    std::unique_ptr<BytePort> OpenSerial(const std::string& portName) override;
+
+    std::unique_ptr<MemoryPort> pending = std::make_unique<MemoryPort>();
+    MemoryPort* port = pending.get(); // stays valid once the link owns it
+    bool fail = false;
+    std::vector<std::string> opened;
+};
+
+} // namespace torvane::test

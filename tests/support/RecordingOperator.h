@@ -1,0 +1,47 @@
+#pragma once
+
+#include "link/Operator.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace torvane::test {
+
+// Records what the server shows; `onMessages` runs at every message turn.
+class RecordingOperator final : public Operator {
+public:
+    void LogLine(const std::string& text) override
+    {
+        log.push_back(text);
+        ProcessMessages();
+    }
+    void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+    void SetProgressPosition(int position) override { progress.push_back(position); }
+    void SetProgressEnabled(bool enabled) override { progressEnabled = enabled; }
+    void ProcessMessages() override
+    {
+        ++messageTurns;
+        if (onMessages)
+            onMessages();
+    }
+    int SelectedPort() const override { return portIndex; }
+    bool ProtectDeleting() const override { return protectDeleting; }
+    void SetStartEnabled(bool enabled) override { startEnabled = enabled; }
+    void SetPortChoiceEnabled(bool enabled) override { portChoiceEnabled = enabled; }
+    void CloseMainWindow() override { closed = true; }
+
+    std::vector<std::string> log;
+    std::vector<std::string> statuses;
+    std::vector<int> progress;
+    bool progressEnabled = false;
+    int portIndex = 0;
+    bool protectDeleting = true;
+    bool startEnabled = true;
+    bool portChoiceEnabled = true;
+    bool closed = false;
+    long messageTurns = 0;
+    std::function<void()> onMessages;
+};
+
+} // namespace torvane::test

@@ -1,0 +1,33 @@
+#include "support/ServerHarness.h"
+
+#include "peer/Peer.h"
+
+namespace torvane::test {
+
+ServerHarness::ServerHarness() : link(op, ticks, opener), packets(link), server(op, link, packets)
+{
+    op.onMessages = [this] {
+        if (opener.port && opener.port->input.empty() && link.TimeoutMs == 0)
+            link.AbortRequested = true;
+    };
+}
+
+void ServerHarness::FeedPacket(uint8_t type, std::span<const uint8_t> payload)
+{
+    Feed(Peer::Encode(type, payload));
+}
+
+void ServerHarness::RunUntilQuiet()
+{
+    server.Start();
+}
+
+std::vector<uint8_t> Bytes(std::initializer_list<int> values)
+{
+    std::vector<uint8_t> bytes;
+    for (const int v : values)
+        bytes.push_back(uint8_t(v));
+    return bytes;
+}
+
+} // namespace torvane::test
