@@ -1,0 +1,17 @@
+#pragma once
+
+#include <stdexcept>
+
+namespace torvane {
+
+// A failed read, write or close of the transfer file, with the text the
+// user sees: "File not found", "File access denied", "Too many open files",
+// "Disk full", or "I/O error N".
+class FileError : public std::runtime_error {
+public:
+    explicit FileError(int errnoCode);
+    // A write that stored fewer bytes than asked.
+    static FileError DiskFull();
+};
+
+} // namespace torvane
