@@ -1,0 +1,94 @@
+#include "link/FdPort.h"
+#include "link/PortChoice.h"
+#include "link/SerialPort.h"
+#include "link/SystemError.h"
+#include "support/Pty.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace torvane;
+using namespace torvane::test;
+
+namespace {
+
+bool ReadWithin(BytePort& port, uint8_t& byte, int polls = 200)
+{
+    for (int i = 0; i < polls; ++i)
+        if (port.PollRead(byte))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(SerialPort, PseudoTerminalIsSetUpRawAndCarriesBytesBothWays)
+{
+    Pty pty;
+    auto port = OpenSerialDevice(pty.slavePath());
+    ASSERT_NE(port, nullptr);
+
+    // The settings as the slave now reports them.
+    // Exclusive: root may still open it, so ask the line itself.
+    const int probe = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY);
+    int exclusive = 0;
+    if (probe >= 0) {
+        ASSERT_EQ(ioctl(probe, TIOCGEXCL, &exclusive), 0);
+        ::close(probe);
+        EXPECT_EQ(exclusive, 1);
+    }
+    termios tio{};
+    ASSERT_EQ(tcgetattr(pty.masterFd(), &tio), 0);
+    EXPECT_EQ(cfgetospeed(&tio), B115200);
+    EXPECT_EQ(tio.c_cflag & CSIZE, unsigned(CS8));
+    EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB), 0u);
+    EXPECT_NE(tio.c_cflag & CRTSCTS, 0u);
+    EXPECT_EQ(tio.c_lflag & (ICANON | ECHO), 0u);
+
+    FdPort master(pty.ReleaseMaster());
+    for (const uint8_t b : {0x00, 0x0A, 0x0D, 0x11, 0x13, 0xFF}) {
+        ASSERT_TRUE(master.TryWrite(b));
+        uint8_t got = 0;
+        ASSERT_TRUE(ReadWithin(*port, got));
+        EXPECT_EQ(got, b);
+        ASSERT_TRUE(port->TryWrite(uint8_t(~b)));
+        ASSERT_TRUE(ReadWithin(master, got));
+        EXPECT_EQ(got, uint8_t(~b));
+    }
+}
+
+TEST(SerialPort, MissingDeviceGivesNoPort)
+{
+    EXPECT_EQ(OpenSerialDevice("/nonexistent/ttyS9"), nullptr);
+}
+
+TEST(SerialPort, DeviceThatIsNotASerialLineRaisesTheSystemError)
+{
+    try {
+        OpenSerialDevice("/dev/null");
+        FAIL() << "expected a SystemError";
+    } catch (const SystemError& error) {
+        EXPECT_EQ(error.Code(), ENOTTY);
+        EXPECT_STREQ(error.what(), "System Error.  Code: 25.\nInappropriate ioctl for device");
+    }
+}
+
+TEST(SystemError, CodeZeroHasItsOwnText)
+{
+    EXPECT_STREQ(SystemError(0).what(), "A call to an OS function failed");
+}
+
+TEST(DeviceMap, DefaultsAndOverrides)
+{
+    DeviceMap devices;
+    EXPECT_EQ(devices.PathOf("COM1"), "/dev/ttyS0");
+    EXPECT_EQ(devices.PathOf("COM4"), "/dev/ttyS3");
+    EXPECT_EQ(devices.PathOf("LPT2"), "/dev/parport1");
+    devices.Override("com2=/dev/ttyUSB0");
+    EXPECT_EQ(devices.PathOf("COM2"), "/dev/ttyUSB0");
+    for (const char* bad : {"COM1", "COM1=", "COM9=/dev/x", "=/dev/x"})
+        EXPECT_THROW(devices.Override(bad), std::invalid_argument) << bad;
+}

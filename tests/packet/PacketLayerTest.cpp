@@ -1,0 +1,184 @@
+#include "packet/PacketLayer.h"
+#include "peer/Peer.h"
+#include "support/FakeTicks.h"
+#include "support/MemoryPort.h"
+#include "support/RecordingOperator.h"
+#include "support/ServerHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace torvane;
+using namespace torvane::test;
+
+namespace {
+
+struct PacketFixture : ::testing::Test {
+    PacketFixture() : link(op, ticks, opener), packets(link)
+    {
+        EXPECT_TRUE(link.OpenSelectedPort());
+        op.messageTurns = 0;
+    }
+
+    MemoryPort& Port() { return *opener.port; }
+    void Send(uint8_t type, std::vector<uint8_t> payload)
+    {
+        packets.TxPacket.PacketType = type;
+        packets.TxPacket.Length = uint8_t(payload.size());
+        std::copy(payload.begin(), payload.end(), packets.TxPacket.Data.begin());
+        packets.SendPacket();
+    }
+
+    RecordingOperator op;
+    FakeTicks ticks{0, 1};
+    MemoryPortOpener opener;
+    Link link;
+    PacketLayer packets;
+};
+
+} // namespace
+
+TEST_F(PacketFixture, StatusPacketsOnTheWire)
+{
+    const struct {
+        TPacketType type;
+        std::vector<uint8_t> wire;
+    } cases[] = {
+        {ptOk, Bytes({0x80, 0x00, 0x2F})},          {ptEnd, Bytes({0x81, 0x00, 0xEB})},
+        {ptRepeat, Bytes({0x82, 0x00, 0xBE})},      {ptOpenError, Bytes({0x83, 0x00, 0x7A})},
+        {ptDeleteError, Bytes({0x84, 0x00, 0x14})}, {ptRenameError, Bytes({0x85, 0x00, 0xD0})},
+        {ptError, Bytes({0xFF, 0x00, 0x81})},
+    };
+    for (const auto& c : cases) {
+        packets.SendStatus(c.type);
+        EXPECT_EQ(Port().TakeOutput(), c.wire) << "type " << int(c.type);
+    }
+}
+
+TEST_F(PacketFixture, PacketsWithPayloadOnTheWire)
+{
+    Send(ptLoad, {'$'});
+    EXPECT_EQ(Port().TakeOutput(), Bytes({0x01, 0x01, 0x9A, 0x24, 0x42}));
+    Send(ptData, {'a', 'b', 'c'});
+    EXPECT_EQ(Port().TakeOutput(), Bytes({0x00, 0x03, 0xE2, 0x61, 0x62, 0x63, 0x42}));
+
+    std::vector<uint8_t> payload(255);
+    for (size_t i = 0; i < payload.size(); ++i)
+        payload[i] = uint8_t(i * 7);
+    Send(ptData, payload);
+    const auto wire = Port().TakeOutput();
+    ASSERT_EQ(wire.size(), 259u);
+    EXPECT_EQ(wire, Peer::Encode(ptData, payload));
+    EXPECT_EQ(Crc8Of(std::span(wire).subspan(3)), 0) << "payload CRC closes the payload";
+}
+
+TEST_F(PacketFixture, RepeatSendsTheLastPacketAgain)
+{
+    Send(ptData, {1, 2, 3, 4});
+    const auto data = Port().TakeOutput();
+    packets.SendPacket();
+    EXPECT_EQ(Port().TakeOutput(), data);
+
+    packets.SendStatus(ptOk);
+    Port().TakeOutput();
+    packets.SendPacket();
+    EXPECT_EQ(Port().TakeOutput(), Bytes({0x80, 0x00, 0x2F})) << "a status packet replaces the data block";
+}
+
+TEST_F(PacketFixture, ReceivesGoodPackets)
+{
+    std::vector<uint8_t> payload(255, 0xA5);
+    Port().Feed(Peer::Encode(ptSave, payload));
+    Port().Feed(Peer::Encode(ptOk, {}));
+    Port().input.push_back(0x10);
+
+    link.TimeoutMs = 0;
+    packets.ReceivePacket();
+    EXPECT_FALSE(packets.RxPacket.Bad);
+    EXPECT_FALSE(link.TimedOut);
+    EXPECT_EQ(packets.RxPacket.PacketType, ptSave);
+    EXPECT_EQ(packets.RxPacket.Length, 255);
+    EXPECT_EQ(packets.RxPacket.Data[254], 0xA5);
+    EXPECT_EQ(packets.RxPacket.Data[255], Crc8Of(payload));
+    EXPECT_EQ(packets.RxPacket.DataCrc, 0);
+    EXPECT_EQ(link.TimeoutMs, 1000);
+
+    packets.ReceivePacket();
+    EXPECT_FALSE(packets.RxPacket.Bad);
+    EXPECT_EQ(packets.RxPacket.PacketType, ptOk);
+    EXPECT_EQ(Port().input.size(), 1u) << "a packet of length 0 ends after its third byte";
+}
+
+TEST_F(PacketFixture, BadHeaderLeavesPayloadBadPayloadConsumesAll)
+{
+    auto request = Peer::Encode(ptLoad, Bytes({'a', 'b'}));
+    request[2] ^= 0x01;
+    Port().Feed(request);
+    packets.ReceivePacket();
+    EXPECT_TRUE(packets.RxPacket.Bad);
+    EXPECT_FALSE(link.TimedOut);
+    EXPECT_EQ(std::vector<uint8_t>(Port().input.begin(), Port().input.end()),
+              std::vector<uint8_t>(request.begin() + 3, request.end()));
+
+    Port().input.clear();
+    request = Peer::Encode(ptLoad, Bytes({'a', 'b'}));
+    request.back() ^= 0x80;
+    Port().Feed(request);
+    packets.ReceivePacket();
+    EXPECT_TRUE(packets.RxPacket.Bad);
+    EXPECT_NE(packets.RxPacket.DataCrc, 0);
+    EXPECT_TRUE(Port().input.empty());
+}
+
+TEST_F(PacketFixture, EveryByteAfterTheFirstHasOneSecond)
+{
+    // The first byte waits without limit; the second never comes.
+    op.onMessages = [&] {
+        if (op.messageTurns == 5000)
+            Port().input.push_back(ptOk);
+    };
+    link.TimeoutMs = 0;
+    packets.ReceivePacket();
+    EXPECT_TRUE(link.TimedOut);
+    EXPECT_FALSE(packets.RxPacket.Bad);
+    EXPECT_EQ(link.TimeoutMs, 1000);
+    EXPECT_EQ(op.messageTurns, 5000 + 1001);
+
+    // A payload byte that does not come in time.
+    op.onMessages = nullptr;
+    auto request = Peer::Encode(ptSave, Bytes({1, 2, 3}));
+    request.resize(5);
+    Port().Feed(request);
+    packets.ReceivePacket();
+    EXPECT_TRUE(link.TimedOut);
+    EXPECT_FALSE(packets.RxPacket.Bad);
+}
+
+TEST_F(PacketFixture, AbortInTheHeaderReturnsAtOnceInThePayloadRunsOut)
+{
+    Port().input = {ptLoad};
+    op.onMessages = [&] {
+        if (op.messageTurns == 10)
+            link.AbortRequested = true;
+    };
+    packets.ReceivePacket();
+    EXPECT_TRUE(link.AbortRequested);
+    EXPECT_FALSE(link.TimedOut);
+    EXPECT_FALSE(packets.RxPacket.Bad);
+    EXPECT_EQ(op.messageTurns, 10);
+
+    // In the payload each further byte gives up after one turn.
+    link.AbortRequested = false;
+    op.messageTurns = 0;
+    auto request = Peer::Encode(ptSave, std::vector<uint8_t>(10, 0x33));
+    request.resize(3 + 4);
+    Port().Feed(request);
+    op.onMessages = [&] {
+        if (op.messageTurns == 8)
+            link.AbortRequested = true;
+    };
+    packets.ReceivePacket();
+    // 7 bytes read, the 8th turn aborts the 5th of 11 payload bytes, and the
+    // 6 left give up after one turn each.
+    EXPECT_EQ(op.messageTurns, 8 + 6);
+    EXPECT_FALSE(link.TimedOut);
+}
