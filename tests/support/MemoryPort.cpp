@@ -4,8 +4,11 @@ namespace torvane::test {
 
 bool MemoryPort::PollRead(uint8_t& byte)
 {
-    if (input.empty())
+    if (input.empty()) {
+        if (onEmpty)
+            onEmpty();
         return false;
+    }
     byte = input.front();
     input.pop_front();
     return true;

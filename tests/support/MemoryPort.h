@@ -26,6 +26,8 @@ public:
     // Called once a byte has been written, with the bytes written so far:
     // lets a test answer the PC as a C64 would.
     std::function<void(MemoryPort&)> onWrite;
+    // Called when a read finds nothing to read.
+    std::function<void()> onEmpty;
     // Writes refused before one is accepted (a port held back by CTS).
     int refuseWrites = 0;
 };

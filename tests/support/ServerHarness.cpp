@@ -6,8 +6,10 @@ namespace torvane::test {
 
 ServerHarness::ServerHarness() : link(op, ticks, opener), packets(link), server(op, link, packets)
 {
-    op.onMessages = [this] {
-        if (opener.port && opener.port->input.empty() && link.TimeoutMs == 0)
+    // Nothing more from the C64 while the server waits for it without
+    // limit: the test is over, stop as Quit would.
+    opener.port->onEmpty = [this] {
+        if (link.TimeoutMs == 0)
             link.AbortRequested = true;
     };
 }
