@@ -1,1 +1,91 @@
+#include "link/FdPort.h"
+#include "link/TickSource.h"
+#include "peer/Peer.h"
+#include "support/ChildProcess.h"
+#include "support/Pty.h"
+#include "support/ServerHarness.h"
+
+#include <csignal>
 #include <gtest/gtest.h>
+
+using namespace torvane;
+using namespace torvane::test;
+
+namespace {
+
+const std::string Waiting = "Waiting for command from C64...\n";
+
+// The real server on one end of a pseudo-terminal, the C64's side in this
+// process on the other.
+struct HeadlessServer : ::testing::Test {
+    HeadlessServer()
+        : server({TORVANE_BIN, "--headless", "--device", "COM1=" + pty.slavePath()}),
+          cable(pty.ReleaseMaster()), peer(cable, ticks)
+    {
+    }
+
+    void SetUp() override { ASSERT_TRUE(server.WaitForOutput(Waiting)) << server.Output() << server.Errors(); }
+
+    Pty pty;
+    ChildProcess server;
+    FdPort cable;
+    MonotonicTickSource ticks;
+    Peer peer;
+};
+
+} // namespace
+
+TEST_F(HeadlessServer, AnswersPingAndStopsOnSigterm)
+{
+    EXPECT_TRUE(peer.OpenTransaction());
+    ASSERT_TRUE(server.WaitForOutput("TimeOut error\n"));
+
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0);
+    EXPECT_EQ(server.Output(), "Initialising port COM1\n" + Waiting + "Action\nTimeOut error\n" + Waiting + " terminated!\n");
+    EXPECT_EQ(server.Errors(), "");
+}
+
+TEST_F(HeadlessServer, BadRequestHeaderIsLoggedAndItsPayloadEchoed)
+{
+    ASSERT_TRUE(peer.OpenTransaction());
+    auto request = Peer::Encode(ptLoad, Bytes({'a'}));
+    request[2] ^= 0x01;
+    peer.SendRaw(request);
+
+    std::vector<uint8_t> echoes;
+    uint8_t byte = 0;
+    while (echoes.size() < 2 && peer.ReceiveByte(byte, 2000))
+        echoes.push_back(byte);
+    EXPECT_EQ(echoes, Bytes({uint8_t(~'a'), uint8_t(~request[4])}));
+    ASSERT_TRUE(server.WaitForOutput("Header CRC error!!\n" + Waiting + "Action\n" + Waiting + "Action\n" + Waiting));
+
+    server.Signal(SIGINT);
+    EXPECT_EQ(server.Wait(), 0);
+}
+
+TEST(Headless, PortThatCannotBeOpened)
+{
+    ChildProcess server({TORVANE_BIN, "--headless", "--port", "COM3", "--device", "COM3=/nonexistent"});
+    EXPECT_EQ(server.Wait(), 1);
+    EXPECT_EQ(server.Output(), "Initialising port COM3\nCan't initialize port COM3\n");
+}
+
+TEST(Headless, DeviceThatIsNotASerialLineEndsWithTheSystemError)
+{
+    ChildProcess server({TORVANE_BIN, "--headless", "--device", "COM1=/dev/null"});
+    EXPECT_EQ(server.Wait(), 1);
+    EXPECT_EQ(server.Output(), "Initialising port COM1\n");
+    EXPECT_EQ(server.Errors(), "System Error.  Code: 25.\nInappropriate ioctl for device.\n");
+}
+
+TEST(Headless, BadOptionsAreRefusedWithAMessage)
+{
+    ChildProcess unknownPort({TORVANE_BIN, "--headless", "--port", "COM7"});
+    EXPECT_NE(unknownPort.Wait(), 0);
+    EXPECT_NE(unknownPort.Errors().find("unknown port COM7"), std::string::npos) << unknownPort.Errors();
+
+    ChildProcess badDevice({TORVANE_BIN, "--headless", "--device", "COM1"});
+    EXPECT_EQ(badDevice.Wait(), 2);
+    EXPECT_NE(badDevice.Errors().find("NAME=PATH"), std::string::npos) << badDevice.Errors();
+}
