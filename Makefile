@@ -25,7 +25,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure --timeout 120 -j2
 
 bench: build
-	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:
 	rm -rf $(BUILD)
