@@ -15,6 +15,7 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
+    int Pid() const { return pid_; }
     void Signal(int signal) const;
     // The exit status, or -1 when it has not ended in time (or was killed
     // by a signal).
