@@ -1,0 +1,237 @@
+#include "window/TMainForm.h"
+
+#include "server/ErrorText.h"
+#include "window/ApplicationTitle.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFont>
+#include <QIcon>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QWindow>
+
+#include <exception>
+#include <optional>
+
+// The icon is compiled into this static library; its resources must be
+// pulled in by name, outside any namespace.
+static void InitWindowResources()
+{
+    Q_INIT_RESOURCE(Torvane);
+}
+
+namespace torvane {
+
+namespace {
+
+const QPoint OuterPosition(331, 284);
+const QSize OuterSize(425, 368);
+
+const char* const Banner = "Torvane V5.2 - this PC as a disk drive for the C64\n"
+                           "Written by the Torvane developers\n"
+                           "\n"
+                           "Contact: see README.md for how to reach us\n"
+                           "Get it with its source: see README.md\n";
+
+// Verdana at 11 pixels; where it is missing, the closest sans of that size.
+QFont ControlFont()
+{
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(11);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+} // namespace
+
+TMainForm::TMainForm(const ServerSettings& settings, int portIndex) : stack_(*this, settings)
+{
+    InitWindowResources();
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(QStringLiteral(":/torvane/TorvaneIcon.xpm")));
+    setFont(ControlFont());
+    move(OuterPosition); // before the window exists: the frame's corner
+    FitOuterSize();
+    CreateControls();
+    rgPort->SetItemIndex(portIndex);
+    FormCreate();
+}
+
+void TMainForm::CreateControls()
+{
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setGeometry(8, 104, 401, 177);
+    Memo1->setReadOnly(true);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setPlainText(QString::fromUtf8(Banner));
+
+    btnQuit1 = new QPushButton(QStringLiteral("Quit"), this);
+    btnQuit1->setGeometry(248, 295, 92, 31);
+    connect(btnQuit1, &QPushButton::clicked, this, &TMainForm::btnQuit1Click);
+
+    btnStart1 = new QPushButton(QStringLiteral("Start"), this);
+    btnStart1->setGeometry(81, 295, 92, 31);
+    connect(btnStart1, &QPushButton::clicked, this, &TMainForm::btnStart1Click);
+
+    rgPort = new RadioGroup(QStringLiteral("Select Port"),
+                            {QStringLiteral("Com1"), QStringLiteral("Com2"), QStringLiteral("Com3"),
+                             QStringLiteral("Com4"), QStringLiteral("Lpt1"), QStringLiteral("Lpt2")},
+                            3, this);
+    rgPort->setGeometry(8, 16, 249, 57);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setGeometry(8, 80, 401, 16);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setEnabled(false);
+
+    CheckBox1 = new QCheckBox(QStringLiteral("Protect deleting"), this);
+    CheckBox1->setGeometry(280, 32, 113, 17);
+    CheckBox1->setChecked(true);
+
+    // Focus order: log, Quit, Start, port choice, progress bar, check box.
+    setTabOrder(Memo1, btnQuit1);
+    setTabOrder(btnQuit1, btnStart1);
+    QWidget* previous = btnStart1;
+    for (int i = 0; i < rgPort->ItemCount(); ++i) {
+        setTabOrder(previous, rgPort->Item(i));
+        previous = rgPort->Item(i);
+    }
+    setTabOrder(previous, ProgressBar1);
+    setTabOrder(ProgressBar1, CheckBox1);
+    Memo1->setFocus();
+}
+
+void TMainForm::FormCreate()
+{
+    setWindowTitle(QStringLiteral("Torvane V5.2"));
+}
+
+// Fixed outer size: the client area is what is left inside the frame, once
+// the window manager has told us how wide its frame is.
+void TMainForm::FitOuterSize()
+{
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    setFixedSize(OuterSize.shrunkBy(frame));
+}
+
+void TMainForm::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    FitOuterSize();
+}
+
+void TMainForm::LogLine(const std::string& text)
+{
+    Memo1->appendPlainText(QString::fromStdString(text));
+    Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+    ProcessMessages();
+}
+
+void TMainForm::ShowStatus(const std::string& text)
+{
+    // Caption and title change with no events in between, so the order is
+    // not visible; the title goes first because Qt appends the application
+    // title to a window caption that does not already end with it.
+    const QString status = QString::fromStdString(text);
+    SetApplicationTitle(status);
+    setWindowTitle(status);
+}
+
+void TMainForm::SetProgressPosition(int position)
+{
+    ProgressBar1->setValue(position);
+}
+
+void TMainForm::SetProgressEnabled(bool enabled)
+{
+    ProgressBar1->setEnabled(enabled);
+}
+
+void TMainForm::ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+int TMainForm::SelectedPort() const
+{
+    return rgPort->ItemIndex();
+}
+
+bool TMainForm::ProtectDeleting() const
+{
+    return CheckBox1->isChecked();
+}
+
+void TMainForm::SetStartEnabled(bool enabled)
+{
+    btnStart1->setEnabled(enabled);
+}
+
+void TMainForm::SetPortChoiceEnabled(bool enabled)
+{
+    rgPort->setEnabled(enabled);
+}
+
+void TMainForm::CloseMainWindow()
+{
+    serving_ = false;
+    close();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    FormClose(event);
+}
+
+// Every close goes this way: the close box, Alt+F4, Quit and the server's
+// own end. Closing the last window makes Qt quit the application.
+void TMainForm::FormClose(QCloseEvent* event)
+{
+    stack_.link.AbortRequested = true;
+    // While the loop runs the window stays on screen: the loop sees the
+    // abort, logs " terminated!" and closes it again. Quitting now would
+    // also make every later modal loop (an error box) return at once.
+    if (serving_)
+        event->ignore();
+}
+
+void TMainForm::btnQuit1Click()
+{
+    if (btnStart1->isEnabled())
+        close();
+    else
+        stack_.link.AbortRequested = true;
+}
+
+void TMainForm::btnStart1Click()
+{
+    std::optional<std::string> error;
+    serving_ = true;
+    try {
+        stack_.server.Start();
+    } catch (const std::exception& escaped) {
+        error = escaped.what();
+    }
+    serving_ = false;
+    if (error)
+        ShowErrorBox(*error);
+}
+
+// What an error that ended the server looks like to the user. The controls
+// stay as the error left them.
+void TMainForm::ShowErrorBox(const std::string& message)
+{
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), QString::fromStdString(ErrorText(message)),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace torvane

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "link/Operator.h"
+#include "server/ServerStack.h"
+#include "window/RadioGroup.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWidget>
+
+namespace torvane {
+
+// The server window. Start runs the server inside its click handler; the
+// window stays live because every log line and every wait of the link
+// processes pending events, so Quit and the close box can raise the abort.
+//
+// Never set WA_DeleteOnClose here: a close handled inside those nested
+// events would destroy the window under its own running click handler.
+class TMainForm final : public QWidget, public Operator {
+    Q_OBJECT
+
+public:
+    TMainForm(const ServerSettings& settings, int portIndex);
+
+    void LogLine(const std::string& text) override;
+    void ShowStatus(const std::string& text) override;
+    void SetProgressPosition(int position) override;
+    void SetProgressEnabled(bool enabled) override;
+    void ProcessMessages() override;
+    int SelectedPort() const override;
+    bool ProtectDeleting() const override;
+    void SetStartEnabled(bool enabled) override;
+    void SetPortChoiceEnabled(bool enabled) override;
+    void CloseMainWindow() override;
+
+    QPlainTextEdit* Memo1;
+    QPushButton* btnQuit1;
+    QPushButton* btnStart1;
+    RadioGroup* rgPort;
+    QProgressBar* ProgressBar1;
+    QCheckBox* CheckBox1;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void CreateControls();
+    void FormCreate();
+    void FormClose(QCloseEvent* event);
+    void btnQuit1Click();
+    void btnStart1Click();
+    void ShowErrorBox(const std::string& message);
+    void FitOuterSize();
+
+    ServerStack stack_;
+    // True while the server loop runs: a close request then only raises the
+    // abort, and the loop closes the window itself once it has ended.
+    bool serving_ = false;
+};
+
+} // namespace torvane

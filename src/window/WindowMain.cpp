@@ -1,0 +1,26 @@
+#include "window/WindowMain.h"
+
+#include "window/ApplicationTitle.h"
+#include "window/TMainForm.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace torvane {
+
+int RunWindow(int& argc, char** argv, const WindowOptions& options)
+{
+    // The window is laid out in device pixels and is not rescaled.
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(DefaultApplicationTitle(QApplication::applicationFilePath()));
+
+    TMainForm mainForm(options.settings, options.portIndex);
+    mainForm.show();
+    if (options.start)
+        QTimer::singleShot(0, mainForm.btnStart1, &QPushButton::click);
+    return QApplication::exec();
+}
+
+} // namespace torvane
