@@ -1,6 +1,7 @@
 #include "TorvaneOptions.h"
 
 #include "console/Headless.h"
+#include "window/WindowMain.h"
 
 #include <cerrno>
 #include <cstring>
@@ -48,6 +49,9 @@ int main(int argc, char** argv)
         headless.settings = settings;
         return RunHeadless(headless);
     }
-    std::cerr << "torvane: the window is not built yet; use --headless" << std::endl;
-    return 2;
+    WindowOptions window;
+    window.portIndex = PortIndexOf(options.port);
+    window.start = options.start;
+    window.settings = settings;
+    return RunWindow(argc, argv, window);
 }
