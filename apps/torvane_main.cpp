@@ -21,6 +21,13 @@ bool BuildSettings(const TorvaneOptions& options, ServerSettings& settings)
         std::cerr << "torvane: --device: " << error.what() << std::endl;
         return false;
     }
+    try {
+        for (const auto& drive : options.drives)
+            settings.drives.Override(drive);
+    } catch (const std::invalid_argument& error) {
+        std::cerr << "torvane: --drive: " << error.what() << std::endl;
+        return false;
+    }
     return true;
 }
 

@@ -6,12 +6,14 @@
 #include "link/TickSource.h"
 #include "packet/PacketLayer.h"
 #include "server/Server.h"
+#include "server/hostfs/DriveMap.h"
 
 namespace torvane {
 
 // What a front end chooses at start.
 struct ServerSettings {
     DeviceMap devices;
+    DriveMap drives;
 };
 
 // The server wired to the real clock and devices; a front end owns one and

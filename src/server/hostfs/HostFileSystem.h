@@ -2,9 +2,12 @@
 
 #include "server/hostfs/DriveMap.h"
 #include "server/hostfs/SearchRec.h"
+#include "server/hostfs/WindowsName.h"
 
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace torvane {
 
@@ -31,8 +34,34 @@ public:
     int SearchNext(SearchRec& rec) const;
     void SearchEnd(SearchRec& rec) const;
 
+    // Makes an existing directory the process's current one, as Windows
+    // does: "X:" alone goes to that drive's current directory (its root at
+    // first), "X:path" and "path" start there or at the current directory,
+    // "\path" at the current drive's root. The drive becomes the current
+    // drive and keeps the directory for later "X:" names.
+    bool ChangeDirectory(const std::string& name);
+
 private:
+    // A resolved location: a root (a drive's folder, "/" for the host's
+    // root, "" for the process's current directory) and the entries below
+    // it, as stored on disk. ".." cannot climb above a drive's root.
+    struct Place {
+        char drive = 0;
+        std::string root;
+        std::vector<std::string> parts;
+    };
+
+    // 0 and `place` at the name's first `steps` components, or an errno code.
+    int Resolve(const WindowsName& name, size_t steps, Place& place) const;
+    int StartOf(char drive, bool rooted, Place& place) const;
+    static int Enter(Place& place, const std::string& component);
+    static std::string HostPathOf(const Place& place);
+    // The host path of the directory part of a search pattern.
+    int SearchDirectory(const std::string& directoryPart, std::string& hostPath) const;
+
     DriveMap drives_;
+    char currentDrive_ = 0; // 0 until a drive is changed to
+    std::map<char, std::vector<std::string>> driveDirectories_;
 };
 
 } // namespace torvane

@@ -27,7 +27,8 @@ struct SearchEntry {
 // The directory-search record: the entry found last, plus the running search.
 struct SearchRec : SearchEntry {
     uint32_t excluded = 0;
-    std::vector<SearchEntry> pending; // matches not yet reported, in order
+    std::string directory;            // host path of the searched directory
+    std::vector<SearchEntry> pending; // matches not yet reported, the next one last
     bool open = false;
 };
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "packet/PacketLayer.h"
+
+#include <string>
+
+namespace torvane {
+
+// Names travel in the C64's character set; only letters are translated,
+// byte by byte, so separators, digits and wildcards pass unchanged and a
+// name keeps its length (a 0x00 stays in it).
+
+// C64 text to a host name: both C64 letter ranges become lower case.
+std::string PetsciiToName(const std::string& text);
+// Host name to the C64's form: host lower case becomes 0x41-0x5A.
+std::string NameToPetscii(const std::string& name);
+// The payload of a received request as a host name.
+std::string RequestName(const TPacket& rx);
+
+} // namespace torvane

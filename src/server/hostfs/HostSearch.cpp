@@ -1,0 +1,123 @@
+#include "server/hostfs/HostFileSystem.h"
+
+#include "server/hostfs/DirectoryNames.h"
+#include "server/hostfs/HostPath.h"
+#include "server/hostfs/Wildcard.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace torvane {
+
+namespace {
+
+constexpr uint32_t Excludable = faHidden | faSysFile | faVolumeId | faDirectory;
+
+bool IsHiddenName(const std::string& name)
+{
+    return !name.empty() && name[0] == '.' && name != "." && name != "..";
+}
+
+// What only a stat tells, looked up when the entry is about to be reported
+// so that a search in a large directory stats its matches alone. False when
+// the entry has gone meanwhile.
+bool Describe(const std::string& directory, SearchEntry& entry)
+{
+    const std::string path = ChildPath(directory, entry.Name);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && ::lstat(path.c_str(), &st) != 0)
+        return false;
+    uint32_t attr = 0;
+    if (S_ISDIR(st.st_mode))
+        attr |= faDirectory;
+    else if (S_ISREG(st.st_mode))
+        attr |= faArchive;
+    else
+        attr |= faSysFile;
+    // From the mode, not access(): root may write anything.
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        attr |= faReadOnly;
+    if (IsHiddenName(entry.Name))
+        attr |= faHidden;
+    entry.Attr = attr;
+    entry.FullSize = S_ISDIR(st.st_mode) ? 0 : uint64_t(st.st_size);
+    entry.Size = int32_t(uint32_t(entry.FullSize));
+    return true;
+}
+
+int Advance(SearchRec& rec)
+{
+    while (!rec.pending.empty()) {
+        SearchEntry entry = std::move(rec.pending.back());
+        rec.pending.pop_back();
+        if ((rec.excluded & faHidden) != 0 && IsHiddenName(entry.Name))
+            continue;
+        if (!Describe(rec.directory, entry) || (entry.Attr & rec.excluded) != 0)
+            continue;
+        static_cast<SearchEntry&>(rec) = std::move(entry);
+        return 0;
+    }
+    return ENOENT;
+}
+
+bool Matches(const std::string& pattern, const DirectoryName& entry)
+{
+    return MatchesPattern(pattern, entry.Name) || (!entry.ShortName.empty() && MatchesPattern(pattern, entry.ShortName));
+}
+
+} // namespace
+
+int HostFileSystem::SearchFirst(SearchRec& rec, const std::string& pattern, uint32_t allowed) const
+{
+    SearchEnd(rec);
+    const size_t cut = DirectoryPartLength(pattern);
+    const std::string namePattern = pattern.substr(cut);
+    if (namePattern.empty() || pattern.find('\0') != std::string::npos)
+        return ENOENT;
+    std::string directory;
+    if (const int error = SearchDirectory(pattern.substr(0, cut), directory))
+        return error;
+    std::vector<DirectoryName> names;
+    if (const int error = ReadDirectoryNames(directory, names))
+        return error;
+
+    // "." and ".." lead in every directory, the root too, as on NTFS.
+    std::vector<SearchEntry> matches;
+    for (const char* dots : {".", ".."})
+        if (MatchesPattern(namePattern, dots))
+            matches.push_back({dots, {}});
+    for (auto& entry : names)
+        if (Matches(namePattern, entry))
+            matches.push_back({std::move(entry.Name), std::move(entry.ShortName)});
+    // A plain name finds the entry spelled exactly so before other spellings.
+    if (!HasWildcards(namePattern)) {
+        const auto exact = std::find_if(matches.begin(), matches.end(),
+                                        [&](const SearchEntry& entry) { return entry.Name == namePattern; });
+        std::rotate(matches.begin(), exact, exact == matches.end() ? exact : exact + 1);
+    }
+
+    std::reverse(matches.begin(), matches.end());
+    rec.pending = std::move(matches);
+    rec.directory = directory;
+    rec.excluded = Excludable & ~allowed;
+    rec.open = true;
+    const int result = Advance(rec);
+    if (result != 0)
+        SearchEnd(rec);
+    return result;
+}
+
+int HostFileSystem::SearchNext(SearchRec& rec) const
+{
+    return rec.open ? Advance(rec) : EBADF;
+}
+
+void HostFileSystem::SearchEnd(SearchRec& rec) const
+{
+    rec.pending = {};
+    rec.directory.clear();
+    rec.open = false;
+}
+
+} // namespace torvane

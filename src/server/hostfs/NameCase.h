@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace torvane {
+
+// Letter case as the served file system sees it: ASCII letters only, so
+// bytes 0x80-0xFF compare as they are.
+char UpperAscii(char c);
+std::string UpperAscii(std::string_view text);
+bool EqualNoCase(std::string_view a, std::string_view b);
+
+} // namespace torvane
