@@ -1,4 +1,5 @@
 // Plays the C64's side of the cable, to check a set-up without a C64.
+#include "ClientTransfers.h"
 #include "link/SerialPort.h"
 #include "link/SystemError.h"
 #include "link/TickSource.h"
@@ -30,6 +31,14 @@ int main(int argc, char** argv)
     app.add_option("--device", device, "Serial device wired to the server, e.g. /dev/ttyUSB0")->required();
     app.require_subcommand(1);
     auto* ping = app.add_subcommand("ping", "Open a transaction: send 0x10, expect 0xEF");
+    std::string loadName, loadOut;
+    auto* load = app.add_subcommand("load", "Load a file from the server");
+    load->add_option("NAME", loadName, "Name on the server, * and ? allowed; sent in the C64's capitals")->required();
+    load->add_option("OUT", loadOut, "File to store it in (default: NAME without its directory)");
+    std::string saveFile, saveName;
+    auto* save = app.add_subcommand("save", "Save a file to the server");
+    save->add_option("FILE", saveFile, "File to send")->required()->check(CLI::ExistingFile);
+    save->add_option("NAME", saveName, "Name on the server (default: FILE's own name); sent in the C64's capitals");
     CLI11_PARSE(app, argc, argv);
 
     std::unique_ptr<BytePort> port;
@@ -47,5 +56,9 @@ int main(int argc, char** argv)
     Peer peer(*port, ticks);
     if (ping->parsed())
         return Ping(peer);
+    if (load->parsed())
+        return LoadVerb(peer, loadName, loadOut);
+    if (save->parsed())
+        return SaveVerb(peer, saveFile, saveName);
     return 1;
 }

@@ -61,7 +61,7 @@ PeerReceive Peer::ReceivePacket(PeerPacket& packet, int firstByteMs)
     uint8_t header[3];
     for (int i = 0; i < 3; ++i)
         if (!ReceiveByte(header[i], i == 0 ? firstByteMs : NextByteTimeoutMs))
-            return PeerReceive::TimedOut;
+            return i == 0 ? PeerReceive::NoAnswer : PeerReceive::TimedOut;
     packet.type = header[0];
     packet.payload.assign(header[1], 0);
     if (Crc8Of(header) != 0)

@@ -17,7 +17,8 @@ struct PeerPacket {
 
 enum class PeerReceive {
     Ok,
-    TimedOut,
+    NoAnswer,   // not even the first byte came
+    TimedOut,   // a later byte did not come
     BadHeader,  // the payload, if any, is left in the channel
     BadPayload, // the whole packet was read
 };

@@ -4,6 +4,9 @@
 #include "link/Operator.h"
 #include "packet/PacketLayer.h"
 #include "server/ServerState.h"
+#include "server/TransferFile.h"
+#include "server/hostfs/HostFileSystem.h"
+#include "server/hostfs/SearchRec.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +18,7 @@ namespace torvane {
 // and the request states, Transfers.cpp for loads and saves).
 class Server {
 public:
-    Server(Operator& op, Link& link, PacketLayer& packets);
+    Server(Operator& op, Link& link, PacketLayer& packets, HostFileSystem& files);
 
     // The Start button: opens the chosen port and serves until the user
     // aborts, then closes the main window. Errors from the port set-up or
@@ -27,14 +30,38 @@ public:
     TServerState State = ssWaitCommand;
     uint8_t CommandByte = 0;
 
+    // The file of a load or save, its name as the file system takes it, and
+    // the load's progress. The sizes are 64-bit so that files of 2 GiB or
+    // more still give a meaningful bar.
+    TransferFile XferFile;
+    std::string XferName;
+    int64_t XferSize = 0;
+    int64_t ProgressCount = 0;
+    // The directory search shared by the load and the listing.
+    torvane::SearchRec SearchRec;
+
 private:
     void WaitCommand();
     void ReadRequest();
     void Unavailable(const char* what, TPacketType reply);
 
+    // Transfers.cpp
+    enum class TransferReply { Aborted, Good, Bad };
+    TransferReply ReceiveTransferReply();
+    bool OpenXferFileForLoad();
+    void LoadName();
+    void OpenForLoad();
+    void LoadAwait();
+    void LoadBlock();
+    void SaveName();
+    void OpenForSave();
+    void SaveAwait();
+    void SaveAck();
+
     Operator& op_;
     Link& link_;
     PacketLayer& packets_;
+    HostFileSystem& files_;
 };
 
 } // namespace torvane

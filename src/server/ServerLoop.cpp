@@ -9,7 +9,10 @@ constexpr uint16_t RequestTimeoutMs = 1000;
 
 } // namespace
 
-Server::Server(Operator& op, Link& link, PacketLayer& packets) : op_(op), link_(link), packets_(packets) {}
+Server::Server(Operator& op, Link& link, PacketLayer& packets, HostFileSystem& files)
+    : op_(op), link_(link), packets_(packets), files_(files)
+{
+}
 
 void Server::Start()
 {
@@ -33,14 +36,14 @@ void Server::Step()
     switch (State) {
     case ssWaitCommand: WaitCommand(); break;
     case ssReadRequest: ReadRequest(); break;
-    case ssLoadName:
-    case ssOpenForLoad:
-    case ssLoadAwait:
-    case ssLoadBlock:
-    case ssSaveName:
-    case ssOpenForSave:
-    case ssSaveAwait:
-    case ssSaveAck: Unavailable("Loading and saving files", ptOpenError); break;
+    case ssLoadName: LoadName(); break;
+    case ssOpenForLoad: OpenForLoad(); break;
+    case ssLoadAwait: LoadAwait(); break;
+    case ssLoadBlock: LoadBlock(); break;
+    case ssSaveName: SaveName(); break;
+    case ssOpenForSave: OpenForSave(); break;
+    case ssSaveAwait: SaveAwait(); break;
+    case ssSaveAck: SaveAck(); break;
     case ssCommandParse:
     case ssCommandRun: Unavailable("Disk commands", ptError); break;
     case ssListBuild:

@@ -7,6 +7,7 @@
 #include "packet/PacketLayer.h"
 #include "server/Server.h"
 #include "server/hostfs/DriveMap.h"
+#include "server/hostfs/HostFileSystem.h"
 
 namespace torvane {
 
@@ -20,7 +21,8 @@ struct ServerSettings {
 // implements the Operator it talks to.
 struct ServerStack {
     ServerStack(Operator& op, const ServerSettings& settings)
-        : opener(settings.devices), link(op, ticks, opener), packets(link), server(op, link, packets)
+        : opener(settings.devices), link(op, ticks, opener), packets(link), files(settings.drives),
+          server(op, link, packets, files)
     {
     }
 
@@ -28,6 +30,7 @@ struct ServerStack {
     DevicePortOpener opener;
     Link link;
     PacketLayer packets;
+    HostFileSystem files;
     Server server;
 };
 

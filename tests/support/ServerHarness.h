@@ -3,9 +3,11 @@
 #include "link/Link.h"
 #include "packet/PacketLayer.h"
 #include "server/Server.h"
+#include "server/hostfs/HostFileSystem.h"
 #include "support/FakeTicks.h"
 #include "support/MemoryPort.h"
 #include "support/RecordingOperator.h"
+#include "support/TempDir.h"
 
 #include <cstdint>
 #include <span>
@@ -26,11 +28,15 @@ struct ServerHarness {
     void RunUntilQuiet();
     MemoryPort& Port() { return *opener.port; }
 
+    // The served directory: a fresh one, current while the harness lives.
+    TempDir dir;
+    CurrentDir inDir{dir.path()};
     RecordingOperator op;
     FakeTicks ticks;
     MemoryPortOpener opener;
     Link link;
     PacketLayer packets;
+    HostFileSystem files{DriveMap()};
     Server server;
 };
 

@@ -1,0 +1,151 @@
+#include "ClientTransfers.h"
+
+#include "peer/PeerTransfers.h"
+#include "server/Names.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace torvane {
+
+namespace {
+
+// Host letters a-z go out as the C64's 0x41-0x5A, everything else as is.
+std::vector<uint8_t> C64Name(const std::string& name)
+{
+    const std::string petscii = NameToPetscii(name);
+    return {petscii.begin(), petscii.end()};
+}
+
+// "games/pac.prg" -> "pac.prg"; drive and directory parts go.
+std::string LastComponent(const std::string& name)
+{
+    const auto last = name.find_last_of("/\\:");
+    return last == std::string::npos ? name : name.substr(last + 1);
+}
+
+// A line on standard error that counts the bytes, shown on a terminal only
+// and redrawn at most a few times a second.
+class ProgressLine {
+public:
+    ProgressLine(std::string verb, uint64_t total) : verb_(std::move(verb)), total_(total), shown_(isatty(2) == 1) {}
+    ~ProgressLine()
+    {
+        if (drawn_)
+            std::cerr << std::endl;
+    }
+
+    void Update(uint64_t bytes)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (!shown_ || (drawn_ && now - last_ < std::chrono::milliseconds(100) && bytes != total_))
+            return;
+        last_ = now;
+        drawn_ = true;
+        std::cerr << '\r' << verb_ << ": " << bytes << " bytes";
+        if (total_ > 0)
+            std::cerr << " of " << total_ << " (" << bytes * 100 / total_ << "%)";
+        std::cerr << std::flush;
+    }
+
+private:
+    std::string verb_;
+    uint64_t total_;
+    bool shown_;
+    bool drawn_ = false;
+    std::chrono::steady_clock::time_point last_;
+};
+
+int Failed(const std::string& verb, const std::string& name, const std::string& why)
+{
+    std::cerr << "torvane-client: " << verb << ' ' << name << ": " << why << std::endl;
+    return 1;
+}
+
+} // namespace
+
+int LoadVerb(Peer& peer, const std::string& name, std::string out)
+{
+    if (out.empty()) {
+        out = LastComponent(name);
+        if (out.empty() || out.find_first_of("*?") != std::string::npos)
+            return Failed("load", name, "give OUT, the file to store it in");
+    }
+    // Loaded into a neighbour first, so that a failed load leaves OUT alone.
+    std::string partPath = out + ".XXXXXX";
+    const int partFd = mkstemp(partPath.data());
+    if (partFd < 0)
+        return Failed("load", name, "cannot write next to " + out);
+    const mode_t umaskBits = umask(0);
+    umask(umaskBits);
+    fchmod(partFd, 0666 & ~umaskBits);
+    ::close(partFd);
+    std::ofstream part(partPath, std::ios::binary | std::ios::trunc);
+
+    TransferResult result;
+    {
+        ProgressLine progress("Loading " + name, 0);
+        result = PeerTransfers(peer).Load(
+            C64Name(name),
+            [&part](std::span<const uint8_t> block) {
+                part.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size()));
+            },
+            [&progress](uint64_t bytes) { progress.Update(bytes); });
+    }
+    part.close();
+    if (result.outcome == TransferOutcome::OpenError) {
+        std::remove(partPath.c_str());
+        return Failed("load", name, "no such file on the server (ptOpenError)");
+    }
+    if (result.outcome != TransferOutcome::Done) {
+        std::remove(partPath.c_str());
+        return Failed("load", name, result.Message());
+    }
+    std::error_code error;
+    if (part)
+        std::filesystem::rename(partPath, out, error);
+    if (!part || error) {
+        std::remove(partPath.c_str());
+        return Failed("load", name, "cannot write " + out);
+    }
+    std::cout << "Loaded " << result.bytes << " bytes into " << out << std::endl;
+    return 0;
+}
+
+int SaveVerb(Peer& peer, const std::string& file, std::string name)
+{
+    if (name.empty())
+        name = std::filesystem::path(file).filename().string();
+    std::ifstream in(file, std::ios::binary);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (!in || error)
+        return Failed("save", file, "cannot read it");
+
+    TransferResult result;
+    {
+        ProgressLine progress("Saving " + name, size);
+        result = PeerTransfers(peer).Save(
+            C64Name(name),
+            [&in](std::span<uint8_t> block) {
+                in.read(reinterpret_cast<char*>(block.data()), std::streamsize(block.size()));
+                return size_t(in.gcount());
+            },
+            [&progress](uint64_t bytes) { progress.Update(bytes); });
+    }
+    if (in.bad())
+        return Failed("save", file, "reading it failed part way");
+    if (result.outcome == TransferOutcome::OpenError)
+        return Failed("save", file, "the server cannot create " + name + " (ptOpenError)");
+    if (result.outcome != TransferOutcome::Done)
+        return Failed("save", file, result.Message());
+    std::cout << "Saved " << result.bytes << " bytes as " << name << std::endl;
+    return 0;
+}
+
+} // namespace torvane

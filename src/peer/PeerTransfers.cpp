@@ -1,0 +1,150 @@
+#include "peer/PeerTransfers.h"
+
+#include <array>
+
+namespace torvane {
+
+namespace {
+
+// The server answers at once; a long silence means it is gone.
+constexpr int AnswerTimeoutMs = 5000;
+// Once this long passes without a byte, what was left of a damaged packet
+// has arrived.
+constexpr int QuietLineMs = 50;
+// Repeats, either way, for one packet before giving up.
+constexpr int MaxRepeats = 16;
+constexpr size_t BlockSize = 255;
+
+} // namespace
+
+std::string TransferResult::Message() const
+{
+    switch (outcome) {
+    case TransferOutcome::Done: return {};
+    case TransferOutcome::NoEcho: return "no answer to 0x10 (expected 0xEF within a second)";
+    case TransferOutcome::NoAnswer: return "the server stopped answering";
+    case TransferOutcome::OpenError: return "the server could not open the file (ptOpenError)";
+    case TransferOutcome::Unexpected: {
+        static const char digits[] = "0123456789ABCDEF";
+        return std::string("unexpected answer 0x") + digits[reply >> 4] + digits[reply & 0xF] + " from the server";
+    }
+    case TransferOutcome::TooManyErrors: return "the line keeps damaging packets; giving up";
+    case TransferOutcome::Lost:
+        return "a repeat request was damaged as well, so the transfer cannot go on safely; try again";
+    }
+    return {};
+}
+
+void PeerTransfers::DrainLine()
+{
+    uint8_t byte = 0;
+    while (peer_.ReceiveByte(byte, QuietLineMs)) {
+    }
+}
+
+bool PeerTransfers::Exchange(const std::vector<uint8_t>& message, PeerPacket& reply, TransferResult& result)
+{
+    peer_.SendRaw(message);
+    bool askedRepeat = false;
+    for (int repeats = 0; repeats < MaxRepeats; ++repeats) {
+        switch (peer_.ReceivePacket(reply, AnswerTimeoutMs)) {
+        case PeerReceive::NoAnswer: result.outcome = TransferOutcome::NoAnswer; return false;
+        case PeerReceive::Ok:
+            if (reply.type != ptRepeat)
+                return true;
+            // After our own repeat request, the server's ptRepeat means it
+            // could not read that request: its last packet is gone.
+            if (askedRepeat) {
+                result.outcome = TransferOutcome::Lost;
+                return false;
+            }
+            ++result.repeatsGiven;
+            DrainLine();
+            peer_.SendRaw(message);
+            break;
+        case PeerReceive::TimedOut:
+        case PeerReceive::BadHeader:
+        case PeerReceive::BadPayload:
+            ++result.repeatsAsked;
+            DrainLine();
+            peer_.SendStatus(ptRepeat);
+            askedRepeat = true;
+            break;
+        }
+    }
+    result.outcome = TransferOutcome::TooManyErrors;
+    return false;
+}
+
+// Opens the transaction and sends the request; true once the server
+// accepted it with ptOk.
+bool PeerTransfers::Request(uint8_t type, std::span<const uint8_t> name, TransferResult& result)
+{
+    if (!peer_.OpenTransaction()) {
+        result.outcome = TransferOutcome::NoEcho;
+        return false;
+    }
+    PeerPacket reply;
+    if (!Exchange(Peer::Encode(type, name), reply, result))
+        return false;
+    if (reply.type == ptOk)
+        return true;
+    result.outcome = reply.type == ptOpenError ? TransferOutcome::OpenError : TransferOutcome::Unexpected;
+    result.reply = reply.type;
+    return false;
+}
+
+// Ends a transfer that went wrong, so that the server closes its file.
+void PeerTransfers::Cancel(TransferResult& result, uint8_t reply)
+{
+    if (result.outcome == TransferOutcome::Done) {
+        result.outcome = TransferOutcome::Unexpected;
+        result.reply = reply;
+    }
+    if (result.outcome != TransferOutcome::NoAnswer)
+        peer_.SendStatus(ptCancel);
+}
+
+TransferResult PeerTransfers::Load(std::span<const uint8_t> name, const Sink& sink, const Progress& progress)
+{
+    TransferResult result;
+    if (!Request(ptLoad, name, result))
+        return result;
+    const auto next = Peer::Encode(ptOk, {});
+    PeerPacket reply;
+    for (;;) {
+        if (!Exchange(next, reply, result) || (reply.type != ptData && reply.type != ptEnd)) {
+            Cancel(result, reply.type);
+            return result;
+        }
+        if (reply.type == ptEnd)
+            return result;
+        sink(reply.payload);
+        result.bytes += reply.payload.size();
+        if (progress)
+            progress(result.bytes);
+    }
+}
+
+TransferResult PeerTransfers::Save(std::span<const uint8_t> name, const Source& source, const Progress& progress)
+{
+    TransferResult result;
+    if (!Request(ptSave, name, result))
+        return result;
+    std::array<uint8_t, BlockSize> block{};
+    PeerPacket reply;
+    while (const size_t length = source(block)) {
+        if (!Exchange(Peer::Encode(ptData, std::span(block).first(length)), reply, result) || reply.type != ptOk) {
+            Cancel(result, reply.type);
+            return result;
+        }
+        result.bytes += length;
+        if (progress)
+            progress(result.bytes);
+    }
+    // The server answers nothing to the end of a save.
+    peer_.SendStatus(ptEnd);
+    return result;
+}
+
+} // namespace torvane

@@ -1,0 +1,176 @@
+#include "server/Names.h"
+#include "server/ProgressPosition.h"
+#include "server/Server.h"
+
+namespace torvane {
+
+namespace {
+
+// Sends of a block and of a repeat request must get through in this time.
+constexpr uint16_t SendTimeoutMs = 1000;
+constexpr size_t BlockSize = 255;
+// Every data packet counts this much towards the bar, whatever it holds.
+constexpr int64_t ProgressPerPacket = 256;
+
+// "games/pac*" -> "games/": everything up to the last separator or drive colon.
+std::string DirectoryPart(const std::string& name)
+{
+    const auto last = name.find_last_of("/\\:");
+    return last == std::string::npos ? std::string() : name.substr(0, last + 1);
+}
+
+} // namespace
+
+// The C64's answer while a transfer runs. A packet that begins with
+// ptAttention ends the transfer whether it is good or not: the C64 has
+// started a new transaction.
+Server::TransferReply Server::ReceiveTransferReply()
+{
+    link_.TimeoutMs = 0;
+    packets_.ReceivePacket();
+    if (link_.AbortRequested)
+        return TransferReply::Aborted;
+    if (packets_.RxPacket.PacketType == ptAttention) {
+        XferFile.Close();
+        State = ssWaitCommand;
+    }
+    return packets_.RxPacket.Bad || link_.TimedOut ? TransferReply::Bad : TransferReply::Good;
+}
+
+void Server::LoadName()
+{
+    XferName = RequestName(packets_.RxPacket);
+    State = XferName == "$" ? ssListBuild : ssOpenForLoad;
+}
+
+bool Server::OpenXferFileForLoad()
+{
+    const auto path = files_.ResolveExisting(XferName);
+    return path && XferFile.OpenForLoad(*path);
+}
+
+void Server::OpenForLoad()
+{
+    op_.ShowStatus("Torvane V5.2 Sending file...");
+    // Hidden and system files and directories cannot be loaded.
+    const bool found = files_.SearchFirst(SearchRec, XferName, 0) == 0;
+    if (found) {
+        XferName = DirectoryPart(XferName) + SearchRec.Name;
+        XferSize = int64_t(SearchRec.FullSize);
+        files_.SearchEnd(SearchRec);
+    }
+    ProgressCount = 0;
+    op_.SetProgressPosition(0);
+    op_.SetProgressEnabled(true);
+    op_.LogLine("Sending file:" + XferName);
+
+    if (!found || !OpenXferFileForLoad()) {
+        packets_.SendStatus(ptOpenError);
+        State = ssWaitCommand;
+        return;
+    }
+    packets_.SendStatus(ptOk);
+    if (link_.TimedOut)
+        op_.LogLine("Timeout Error");
+    State = ssLoadAwait;
+}
+
+void Server::LoadAwait()
+{
+    switch (ReceiveTransferReply()) {
+    case TransferReply::Aborted: return;
+    case TransferReply::Bad:
+        link_.TimeoutMs = SendTimeoutMs;
+        packets_.SendStatus(ptRepeat);
+        return;
+    case TransferReply::Good: break;
+    }
+    switch (packets_.RxPacket.PacketType) {
+    case ptOk: State = ssLoadBlock; break;
+    case ptRepeat: packets_.SendPacket(); break;
+    case ptCancel:
+        XferFile.Close();
+        State = ssWaitCommand;
+        break;
+    default: break; // ptEnd and the rest: keep waiting
+    }
+}
+
+void Server::LoadBlock()
+{
+    link_.TimeoutMs = SendTimeoutMs;
+    TPacket& tx = packets_.TxPacket;
+    tx.Length = uint8_t(XferFile.Read(std::span(tx.Data).first(BlockSize)));
+    if (tx.Length == 0) {
+        packets_.SendStatus(ptEnd);
+        XferFile.Close();
+        State = ssWaitCommand;
+        return;
+    }
+    tx.PacketType = ptData;
+    packets_.SendPacket();
+    ProgressCount += ProgressPerPacket;
+    op_.SetProgressPosition(ProgressPosition(ProgressCount, XferSize));
+    State = ssLoadAwait;
+}
+
+void Server::SaveName()
+{
+    XferName = RequestName(packets_.RxPacket);
+    op_.LogLine("Getting file: " + XferName);
+    op_.ShowStatus("Torvane V5.2 Getting file...");
+    State = ssOpenForSave;
+}
+
+void Server::OpenForSave()
+{
+    const auto path = files_.ResolveForCreate(XferName);
+    if (!path || !XferFile.Create(*path)) {
+        packets_.SendStatus(ptOpenError);
+        State = ssWaitCommand;
+        return;
+    }
+    packets_.SendStatus(ptOk);
+    if (link_.TimedOut)
+        op_.LogLine("Timeout Error");
+    State = ssSaveAwait;
+}
+
+void Server::SaveAwait()
+{
+    switch (ReceiveTransferReply()) {
+    case TransferReply::Aborted: return;
+    case TransferReply::Bad:
+        packets_.SendStatus(ptRepeat);
+        op_.LogLine("Bad Received Packet");
+        return;
+    case TransferReply::Good: break;
+    }
+    const TPacket& rx = packets_.RxPacket;
+    switch (rx.PacketType) {
+    case ptData:
+        // A failed or short write throws: the block is never acknowledged.
+        XferFile.Write(std::span(rx.Data).first(rx.Length));
+        State = ssSaveAck;
+        break;
+    case ptRepeat:
+        op_.LogLine("Repeat last status packet");
+        packets_.SendPacket();
+        break;
+    case ptEnd:
+    case ptCancel:
+        XferFile.Close();
+        State = ssWaitCommand;
+        break;
+    default: break;
+    }
+}
+
+// Acknowledged a turn after the write, so that a Quit can fall in between.
+void Server::SaveAck()
+{
+    packets_.SendStatus(ptOk);
+    State = ssSaveAwait;
+}
+
+} // namespace torvane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace torvane::test {
+
+// A fresh directory under /tmp, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // Writes a file below the directory (replacing one that exists) and
+    // returns its path.
+    std::filesystem::path Write(const std::string& name, std::span<const uint8_t> bytes) const;
+    // The bytes of a file below the directory; empty when there is none.
+    std::vector<uint8_t> Read(const std::string& name) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// Makes a directory the process's current one while it lives.
+class CurrentDir {
+public:
+    explicit CurrentDir(const std::filesystem::path& path);
+    ~CurrentDir();
+    CurrentDir(const CurrentDir&) = delete;
+    CurrentDir& operator=(const CurrentDir&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+} // namespace torvane::test
