@@ -1,0 +1,247 @@
+#include "peer/Peer.h"
+#include "server/FileError.h"
+#include "support/PacketResponder.h"
+#include "support/ServerHarness.h"
+#include "support/TransferWire.h"
+
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using namespace torvane;
+using namespace torvane::test;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Packets = std::vector<std::vector<uint8_t>>;
+
+const std::string Waiting = "Waiting for command from C64...";
+
+Lines LogOf(const std::vector<std::string>& middle)
+{
+    Lines log{"Initialising port COM1", Waiting, "Action"};
+    log.insert(log.end(), middle.begin(), middle.end());
+    log.push_back(Waiting);
+    log.push_back(" terminated!");
+    return log;
+}
+
+std::vector<uint8_t> Block(const std::vector<uint8_t>& content, size_t at, size_t length)
+{
+    return Peer::Encode(ptData, std::span(content).subspan(at, length));
+}
+
+// One save against a fresh server and directory.
+struct SaveRun {
+    // The C64 opens a transaction and asks to save as `name`, in its own
+    // characters.
+    void Request(std::string_view name)
+    {
+        h.Feed(Bytes({0x10}));
+        h.FeedPacket(ptSave, AsBytes(name));
+    }
+
+    // A C64 that sends `packets` in turn, the next one each time the PC has
+    // sent a packet, then falls silent.
+    void SendInTurn(Packets packets)
+    {
+        AnswerPackets(h.Port(), [packets = std::move(packets), next = size_t(0)](const PeerPacket&) mutable {
+            return next < packets.size() ? packets[next++] : std::vector<uint8_t>();
+        });
+    }
+
+    ServerHarness h;
+};
+
+} // namespace
+
+TEST(Save, BlocksAreWrittenAndEachIsAcknowledged)
+{
+    SaveRun test;
+    const auto content = Pattern(345);
+    // A block of length 0 writes nothing and is acknowledged all the same.
+    test.Request("NEW.PRG");
+    test.SendInTurn({Block(content, 0, 255), Block(content, 255, 0), Block(content, 255, 90), Peer::Encode(ptEnd, {})});
+    test.h.RunUntilQuiet();
+
+    EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, OkWire, OkWire, OkWire}));
+    EXPECT_EQ(test.h.dir.Read("new.prg"), content);
+    EXPECT_EQ(test.h.op.log, LogOf({"Getting file: new.prg"}));
+    EXPECT_EQ(test.h.op.statuses, (Lines{"Torvane V5.2 Waiting...", "Torvane V5.2 Getting file...", "Torvane V5.2 Waiting..."}));
+    EXPECT_EQ(test.h.op.progress, (std::vector<int>{0, 0}));
+    EXPECT_FALSE(test.h.server.XferFile.IsOpen());
+    EXPECT_EQ(test.h.server.State, ssWaitCommand);
+}
+
+TEST(Save, ReplacesAnExistingFileWhateverTheCaseOfItsName)
+{
+    SaveRun test;
+    test.h.dir.Write("Data.bin", Pattern(1000));
+    const auto content = Pattern(10, 9);
+    test.Request("DATA.BIN");
+    test.SendInTurn({Block(content, 0, 10), Peer::Encode(ptEnd, {})});
+    test.h.RunUntilQuiet();
+
+    EXPECT_EQ(test.h.dir.Read("Data.bin"), content);
+    EXPECT_FALSE(std::filesystem::exists(test.h.dir.path() / "data.bin"));
+}
+
+TEST(Save, NamesThatCannotBeCreatedGetOpenError)
+{
+    const struct {
+        std::string sent;
+        std::string logged;
+    } cases[] = {
+        {"LOCKED", "locked"},
+        {"SUB", "sub"},
+        {"NODIR/X", "nodir/x"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        SaveRun test;
+        const auto locked = test.h.dir.Write("locked", Pattern(7));
+        std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+        std::filesystem::create_directory(test.h.dir.path() / "sub");
+        test.Request(c.sent);
+        test.h.RunUntilQuiet();
+
+        EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OpenErrorWire}));
+        EXPECT_EQ(test.h.op.log, LogOf({"Getting file: " + c.logged}));
+        EXPECT_EQ(test.h.dir.Read("locked"), Pattern(7));
+        EXPECT_EQ(test.h.server.State, ssWaitCommand);
+    }
+}
+
+TEST(Save, DamagedBlockIsNotWrittenAndIsAskedForAgain)
+{
+    SaveRun test;
+    const auto content = Pattern(300);
+    auto damaged = Block(content, 255, 45);
+    damaged[10] ^= 0x04;
+    test.Request("F");
+    std::vector<uint8_t> storedWhenAsked;
+    AnswerPackets(test.h.Port(), [&, seen = 0](const PeerPacket& packet) mutable {
+        switch (++seen) {
+        case 1: return Block(content, 0, 255);
+        case 2: return damaged;
+        case 3:
+            EXPECT_EQ(packet.type, ptRepeat);
+            storedWhenAsked = test.h.dir.Read("f");
+            return Block(content, 255, 45);
+        case 4: return Peer::Encode(ptEnd, {});
+        default: return std::vector<uint8_t>();
+        }
+    });
+    test.h.RunUntilQuiet();
+
+    EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, OkWire, RepeatWire, OkWire}));
+    EXPECT_EQ(storedWhenAsked, Pattern(255));
+    EXPECT_EQ(test.h.dir.Read("f"), content);
+    EXPECT_EQ(test.h.op.log, LogOf({"Getting file: f", "Bad Received Packet"}));
+}
+
+TEST(Save, RepeatRequestFromTheC64IsLoggedAndAnswered)
+{
+    SaveRun test;
+    const auto content = Pattern(10);
+    test.Request("F");
+    test.SendInTurn({Block(content, 0, 10), Peer::Encode(ptRepeat, {}), Peer::Encode(ptEnd, {})});
+    test.h.RunUntilQuiet();
+
+    EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, OkWire, OkWire}));
+    EXPECT_EQ(test.h.dir.Read("f"), content);
+    EXPECT_EQ(test.h.op.log, LogOf({"Getting file: f", "Repeat last status packet"}));
+}
+
+TEST(Save, CancelKeepsWhatWasWritten)
+{
+    SaveRun test;
+    const auto content = Pattern(765);
+    test.Request("F");
+    test.SendInTurn({Block(content, 0, 255), Block(content, 255, 255), Block(content, 510, 255), Peer::Encode(ptCancel, {})});
+    test.h.RunUntilQuiet();
+
+    EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, OkWire, OkWire, OkWire}));
+    EXPECT_EQ(test.h.dir.Read("f"), content);
+    EXPECT_FALSE(test.h.server.XferFile.IsOpen());
+    EXPECT_EQ(test.h.server.State, ssWaitCommand);
+}
+
+TEST(Save, AttentionWhoseSecondByteNeverComesClosesTheFileAfterASecond)
+{
+    SaveRun test;
+    const auto content = Pattern(10);
+    test.Request("F");
+    test.SendInTurn({Block(content, 0, 10), {ptAttention}});
+    const uint32_t before = test.h.ticks.now;
+    test.h.RunUntilQuiet();
+
+    EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, OkWire, RepeatWire}));
+    EXPECT_GT(test.h.ticks.now - before, 1000u);
+    EXPECT_EQ(test.h.dir.Read("f"), content);
+    EXPECT_EQ(test.h.op.log, LogOf({"Getting file: f", "Bad Received Packet"}));
+    EXPECT_FALSE(test.h.server.XferFile.IsOpen());
+}
+
+TEST(Save, WriteThatFailsEndsTheServerWithoutAcknowledgingTheBlock)
+{
+    // A file size limit makes the second block's write come up short.
+    struct FileSizeLimit {
+        explicit FileSizeLimit(rlim_t bytes)
+        {
+            getrlimit(RLIMIT_FSIZE, &saved);
+            rlimit limited = saved;
+            limited.rlim_cur = bytes;
+            setrlimit(RLIMIT_FSIZE, &limited);
+            previousHandler = signal(SIGXFSZ, SIG_IGN);
+        }
+        ~FileSizeLimit()
+        {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            signal(SIGXFSZ, previousHandler);
+        }
+        rlimit saved{};
+        sighandler_t previousHandler;
+    };
+
+    SaveRun test;
+    const auto content = Pattern(510);
+    test.Request("F");
+    test.SendInTurn({Block(content, 0, 255), Block(content, 255, 255), Peer::Encode(ptEnd, {})});
+    {
+        FileSizeLimit limit(300);
+        try {
+            test.h.RunUntilQuiet();
+            ADD_FAILURE() << "the failed write was not raised";
+        } catch (const FileError& error) {
+            EXPECT_STREQ(error.what(), "Disk full");
+        }
+    }
+    EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, OkWire}));
+    EXPECT_EQ(test.h.op.log, (Lines{"Initialising port COM1", Waiting, "Action", "Getting file: f"}));
+}
+
+TEST(Transfers, OkThatCannotBeSentInTimeIsLoggedAndTheTransferGoesOn)
+{
+    for (const uint8_t request : {ptLoad, ptSave}) {
+        SCOPED_TRACE(int(request));
+        SaveRun test;
+        test.h.dir.Write("f", Pattern(3));
+        test.h.Feed(Bytes({0x10}));
+        test.h.FeedPacket(request, AsBytes("F"));
+        // From the log line on, every wait runs out at its first turn.
+        test.h.op.onMessages = [&] {
+            const auto& log = test.h.op.log;
+            if (!log.empty() && (log.back() == "Sending file:f" || log.back() == "Getting file: f"))
+                test.h.ticks.step = 5000;
+        };
+        test.h.RunUntilQuiet();
+
+        EXPECT_EQ(test.h.Port().output, Bytes({0xEF}));
+        EXPECT_EQ(test.h.op.log.at(4), "Timeout Error");
+        EXPECT_EQ(test.h.server.State, request == ptLoad ? ssLoadAwait : ssSaveAwait);
+    }
+}
