@@ -1,0 +1,135 @@
+#include "server/hostfs/HostFileSystem.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace torvane;
+using namespace torvane::test;
+
+namespace {
+
+using Path = std::optional<std::string>;
+
+class HostResolve : public ::testing::Test {
+protected:
+    HostResolve()
+    {
+        for (const char* folder : {"Games", "Games/PAC", "Disk", "Disk/Tools"})
+            std::filesystem::create_directory(dir.path() / folder);
+        for (const char* file : {"Games/PAC/man.prg", "Data.bin", "LongFileName.prg", "Disk/Tools/copy.prg"})
+            dir.Write(file, {});
+    }
+
+    std::string Under(const std::string& name) const { return (dir.path() / name).string(); }
+    HostFileSystem Mapped(const std::string& assignment) const
+    {
+        DriveMap drives;
+        drives.Override(assignment);
+        return HostFileSystem(drives);
+    }
+
+    TempDir dir;
+    CurrentDir cwd{dir.path()};
+    HostFileSystem fs{DriveMap{}};
+};
+
+} // namespace
+
+TEST_F(HostResolve, ExistingNamesResolveComponentByComponentWithoutRegardToCase)
+{
+    EXPECT_EQ(fs.ResolveExisting("games/pac/MAN.PRG"), Path("Games/PAC/man.prg"));
+    EXPECT_EQ(fs.ResolveExisting("GAMES\\pac\\man.prg"), Path("Games/PAC/man.prg"));
+    EXPECT_EQ(fs.ResolveExisting("games//./pac/../../data.bin"), Path("Data.bin"));
+    EXPECT_EQ(fs.ResolveExisting("games/"), Path("Games"));
+    EXPECT_EQ(fs.ResolveExisting("longfi~1.prg"), Path("LongFileName.prg"));
+    EXPECT_EQ(fs.ResolveExisting("\\" + dir.path().string().substr(1) + "\\data.bin"), Path(Under("Data.bin")));
+    EXPECT_EQ(fs.ResolveExisting(".."), Path(".."));
+
+    for (const std::string& missing : std::vector<std::string>{"", "nosuch", "games/nosuch/man.prg", "data.bin/x", "data.bin/", "m:data.bin",
+                                      "dat?.bin", std::string("data.bin\0", 9)})
+        EXPECT_EQ(fs.ResolveExisting(missing), std::nullopt) << missing;
+}
+
+TEST_F(HostResolve, AnExactSpellingWinsOverOthers)
+{
+    dir.Write("data.bin", {});
+    EXPECT_EQ(fs.ResolveExisting("data.bin"), Path("data.bin"));
+    EXPECT_EQ(fs.ResolveExisting("Data.bin"), Path("Data.bin"));
+    EXPECT_EQ(fs.ResolveExisting("DATA.BIN"), Path("Data.bin")); // the first in directory order
+}
+
+TEST_F(HostResolve, CreateReusesAnExistingSpellingOrTakesTheNameAsGiven)
+{
+    EXPECT_EQ(fs.ResolveForCreate("data.bin"), Path("Data.bin"));
+    EXPECT_EQ(fs.ResolveForCreate("games/new.prg"), Path("Games/new.prg"));
+    EXPECT_EQ(fs.ResolveForCreate("games\\pac"), Path("Games/PAC")); // the file layer refuses a directory
+    EXPECT_EQ(fs.ResolveForCreate("LONGFI~1.PRG"), Path("LongFileName.prg"));
+    EXPECT_EQ(fs.ResolveForCreate("new~1.prg"), Path("new~1.prg"));
+
+    for (const std::string& refused : std::vector<std::string>{"", "games/", "nosuch/new.prg", "data.bin/new.prg", "m:new.prg", "new*.prg",
+                                      "new?.prg", ".", "..", "games/..", std::string("new\0.prg", 8)})
+        EXPECT_EQ(fs.ResolveForCreate(refused), std::nullopt) << refused;
+}
+
+TEST_F(HostResolve, DrivesResolveThroughTheMappingAndStopAtTheirRoot)
+{
+    const HostFileSystem mapped = Mapped("c=" + Under("Disk"));
+    EXPECT_EQ(mapped.ResolveExisting("c:tools/COPY.PRG"), Path(Under("Disk/Tools/copy.prg")));
+    EXPECT_EQ(mapped.ResolveExisting("C:\\..\\..\\tools"), Path(Under("Disk/Tools")));
+    EXPECT_EQ(mapped.ResolveExisting("c:"), Path(Under("Disk")));
+    EXPECT_EQ(mapped.ResolveForCreate("c:new.prg"), Path(Under("Disk/new.prg")));
+    // "Games" exists in the current directory, but not on drive M.
+    EXPECT_EQ(mapped.ResolveExisting("m:games"), std::nullopt);
+    EXPECT_EQ(mapped.ResolveForCreate("m:new.prg"), std::nullopt);
+}
+
+TEST_F(HostResolve, ChangingDirectoryKeepsACurrentDirectoryPerDrive)
+{
+    DriveMap drives;
+    drives.Override("c=" + Under("Disk"));
+    drives.Override("g=" + Under("Games"));
+    HostFileSystem mapped(drives);
+    const auto here = [] { return std::filesystem::current_path().string(); };
+
+    EXPECT_TRUE(mapped.ChangeDirectory("games/pac"));
+    EXPECT_EQ(here(), Under("Games/PAC"));
+    EXPECT_TRUE(mapped.ChangeDirectory("c:tools"));
+    EXPECT_EQ(here(), Under("Disk/Tools"));
+    // Names without a drive now start on drive C.
+    EXPECT_EQ(mapped.ResolveExisting("copy.prg"), Path(Under("Disk/Tools/copy.prg")));
+    EXPECT_TRUE(mapped.ChangeDirectory("\\"));
+    EXPECT_EQ(here(), Under("Disk"));
+    EXPECT_TRUE(mapped.ChangeDirectory(".."));
+    EXPECT_EQ(here(), Under("Disk"));
+    EXPECT_TRUE(mapped.ChangeDirectory("tools"));
+
+    EXPECT_TRUE(mapped.ChangeDirectory("g:pac"));
+    EXPECT_EQ(here(), Under("Games/PAC"));
+    EXPECT_TRUE(mapped.ChangeDirectory("c:"));
+    EXPECT_EQ(here(), Under("Disk/Tools"));
+    EXPECT_TRUE(mapped.ChangeDirectory("G:"));
+    EXPECT_EQ(here(), Under("Games/PAC"));
+
+    for (const std::string& refused : std::vector<std::string>{"", "nosuch", "man.prg", "m:", "c:nosuch"})
+        EXPECT_FALSE(mapped.ChangeDirectory(refused)) << refused;
+    EXPECT_EQ(here(), Under("Games/PAC"));
+}
+
+TEST(DriveMap, TakesALetterOfEitherCaseAndAFolder)
+{
+    DriveMap drives;
+    drives.Override("c=/srv/c64/");
+    drives.Override("D=relative/dir");
+    ASSERT_NE(drives.Find('C'), nullptr);
+    EXPECT_EQ(*drives.Find('C'), "/srv/c64");
+    EXPECT_EQ(drives.Find('c'), drives.Find('C'));
+    EXPECT_EQ(*drives.Find('d'), (std::filesystem::current_path() / "relative/dir").string());
+    EXPECT_EQ(drives.Find('E'), nullptr);
+    drives.Override("C=/other");
+    EXPECT_EQ(*drives.Find('c'), "/other");
+
+    for (const char* malformed : {"", "C", "C=", "=/x", "CD=/x", "1=/x", "[=/x", "C:/x"})
+        EXPECT_THROW(drives.Override(malformed), std::invalid_argument) << malformed;
+}
