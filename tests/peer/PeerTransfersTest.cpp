@@ -1,0 +1,127 @@
+#include "peer/PeerTransfers.h"
+#include "support/FakeTicks.h"
+#include "support/MemoryPort.h"
+#include "support/PacketResponder.h"
+#include "support/TransferWire.h"
+
+#include <gtest/gtest.h>
+
+using namespace torvane;
+using namespace torvane::test;
+
+namespace {
+
+using Packets = std::vector<std::vector<uint8_t>>;
+
+const std::vector<uint8_t> Ok = Peer::Encode(ptOk, {});
+const std::vector<uint8_t> End = Peer::Encode(ptEnd, {});
+const std::vector<uint8_t> Repeat = Peer::Encode(ptRepeat, {});
+const std::vector<uint8_t> Cancel = Peer::Encode(ptCancel, {});
+
+// The C64's side against a scripted server: the echo is queued, then each
+// packet the C64 sends is answered with the next of `answers`.
+struct PeerRun {
+    explicit PeerRun(Packets answers, bool echo = true)
+    {
+        if (echo)
+            port.Feed(std::vector<uint8_t>{0xEF});
+        AnswerPackets(port, [answers = std::move(answers), next = size_t(0)](const PeerPacket&) mutable {
+            return next < answers.size() ? answers[next++] : std::vector<uint8_t>();
+        });
+    }
+
+    TransferResult Load(std::vector<uint8_t>& into)
+    {
+        return PeerTransfers(peer).Load(AsBytes("F"), [&into](std::span<const uint8_t> block) {
+            into.insert(into.end(), block.begin(), block.end());
+        });
+    }
+
+    TransferResult Save(const std::vector<uint8_t>& content)
+    {
+        size_t at = 0;
+        return PeerTransfers(peer).Save(AsBytes("F"), [&](std::span<uint8_t> block) {
+            const size_t length = std::min(block.size(), content.size() - at);
+            std::copy_n(content.begin() + std::ptrdiff_t(at), length, block.begin());
+            at += length;
+            return length;
+        });
+    }
+
+    MemoryPort port;
+    FakeTicks ticks;
+    Peer peer{port, ticks};
+};
+
+std::vector<uint8_t> Data(const std::vector<uint8_t>& content, size_t at, size_t length)
+{
+    return DataWire(std::span(content).subspan(at, length));
+}
+
+} // namespace
+
+TEST(PeerTransfers, LoadAsksForDamagedBlocksAgainAndSendsItsOwnAgainWhenAsked)
+{
+    const auto content = Pattern(300);
+    auto damaged = Data(content, 0, 255);
+    damaged[100] ^= 0x10;
+    // Request accepted; first block damaged; its repeat; the server asks for
+    // the C64's next ptOk again; second block; end.
+    PeerRun run({OkWire, damaged, Data(content, 0, 255), RepeatWire, Data(content, 255, 45), EndWire});
+    std::vector<uint8_t> loaded;
+    const auto result = run.Load(loaded);
+
+    EXPECT_EQ(result.outcome, TransferOutcome::Done);
+    EXPECT_EQ(loaded, content);
+    EXPECT_EQ(result.bytes, 300u);
+    EXPECT_EQ(result.repeatsAsked, 1);
+    EXPECT_EQ(result.repeatsGiven, 1);
+    EXPECT_EQ(run.port.output, Concat({{0x10}, Peer::Encode(ptLoad, AsBytes("F")), Ok, Repeat, Ok, Ok, Ok}));
+}
+
+TEST(PeerTransfers, SaveSendsBlocksAgainWhenAskedAndEndsWithEnd)
+{
+    const auto content = Pattern(300);
+    PeerRun run({OkWire, RepeatWire, OkWire, OkWire});
+    const auto result = run.Save(content);
+
+    EXPECT_EQ(result.outcome, TransferOutcome::Done);
+    EXPECT_EQ(result.bytes, 300u);
+    EXPECT_EQ(result.repeatsGiven, 1);
+    const auto first = Data(content, 0, 255);
+    EXPECT_EQ(run.port.output,
+              Concat({{0x10}, Peer::Encode(ptSave, AsBytes("F")), first, first, Data(content, 255, 45), End}));
+}
+
+TEST(PeerTransfers, FailuresAreReportedAndAnOpenTransferIsCancelled)
+{
+    const auto request = Concat({{0x10}, Peer::Encode(ptLoad, AsBytes("F"))});
+    const struct {
+        const char* what;
+        Packets answers;
+        bool echo;
+        TransferOutcome outcome;
+        std::vector<uint8_t> sent;
+    } cases[] = {
+        {"no echo", {}, false, TransferOutcome::NoEcho, {0x10}},
+        {"open error", {OpenErrorWire}, true, TransferOutcome::OpenError, request},
+        {"silence", {}, true, TransferOutcome::NoAnswer, request},
+        {"unexpected", {OkWire, Peer::Encode(ptDeleteError, {})}, true, TransferOutcome::Unexpected,
+         Concat({request, Ok, Cancel})},
+        // Our repeat request was damaged too: the server's answer to it is
+        // ptRepeat, and its block cannot be had again.
+        {"lost", {OkWire, {0x00, 0x01, 0x00}, RepeatWire}, true, TransferOutcome::Lost,
+         Concat({request, Ok, Repeat, Cancel})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PeerRun run(c.answers, c.echo);
+        std::vector<uint8_t> loaded;
+        const auto result = run.Load(loaded);
+
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_FALSE(result.Message().empty());
+        EXPECT_EQ(run.port.output, c.sent);
+        EXPECT_TRUE(loaded.empty());
+    }
+}
