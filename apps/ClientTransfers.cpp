@@ -42,10 +42,16 @@ public:
 
     void Update(uint64_t bytes)
     {
-        const auto now = std::chrono::steady_clock::now();
-        if (!shown_ || (drawn_ && now - last_ < std::chrono::milliseconds(100) && bytes != total_))
+        if (std::chrono::steady_clock::now() - last_ >= std::chrono::milliseconds(100))
+            Draw(bytes);
+    }
+
+    // Draws at once: the count a transfer ended with.
+    void Draw(uint64_t bytes)
+    {
+        if (!shown_)
             return;
-        last_ = now;
+        last_ = std::chrono::steady_clock::now();
         drawn_ = true;
         std::cerr << '\r' << verb_ << ": " << bytes << " bytes";
         if (total_ > 0)
@@ -96,6 +102,8 @@ int LoadVerb(Peer& peer, const std::string& name, std::string out)
                 part.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size()));
             },
             [&progress](uint64_t bytes) { progress.Update(bytes); });
+        if (result.outcome == TransferOutcome::Done)
+            progress.Draw(result.bytes);
     }
     part.close();
     if (result.outcome == TransferOutcome::OpenError) {
@@ -137,6 +145,8 @@ int SaveVerb(Peer& peer, const std::string& file, std::string name)
                 return size_t(in.gcount());
             },
             [&progress](uint64_t bytes) { progress.Update(bytes); });
+        if (result.outcome == TransferOutcome::Done)
+            progress.Draw(result.bytes);
     }
     if (in.bad())
         return Failed("save", file, "reading it failed part way");
