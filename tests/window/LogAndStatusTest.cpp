@@ -1,0 +1,78 @@
+#include "window/ApplicationTitle.h"
+#include "window/FormTesting.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+using namespace torvane;
+using namespace torvane::test;
+
+namespace {
+
+struct LogAndStatus : ::testing::Test {
+    LogAndStatus() : form(ServerSettings{}, 0) { form.show(); }
+    TMainForm form;
+};
+
+} // namespace
+
+TEST_F(LogAndStatus, LinesFollowTheBannerUnchanged)
+{
+    form.LogLine("Initialising port COM1");
+    form.LogLine("");
+    form.LogLine(" terminated!");
+    EXPECT_EQ(LoggedLines(form), QStringList({"Initialising port COM1", "", " terminated!"}));
+    EXPECT_EQ(PaneLines(form)[BannerLineCount - 1], "") << "one empty line between banner and log";
+}
+
+TEST_F(LogAndStatus, LongLineWrapsAtThePaneWidth)
+{
+    form.LogLine("Getting file: " + std::string(80, 'x') + " and more words after it");
+    const QTextBlock last = form.Memo1->document()->lastBlock();
+    ASSERT_NE(last.layout(), nullptr);
+    EXPECT_GT(last.layout()->lineCount(), 1);
+}
+
+TEST_F(LogAndStatus, PaneKeepsEveryLineAndShowsTheNewest)
+{
+    for (int i = 0; i < 300; ++i)
+        form.LogLine("Action " + std::to_string(i));
+    // Even when the user has scrolled back (the wheel works without bars).
+    form.Memo1->verticalScrollBar()->setValue(0);
+    form.LogLine("Action 300");
+    const QStringList logged = LoggedLines(form);
+    ASSERT_EQ(logged.size(), 301);
+    EXPECT_EQ(logged.back(), "Action 300");
+    EXPECT_TRUE(PaneLines(form).front().startsWith("Torvane V5.2")) << "the banner is gone";
+    const QScrollBar* scroll = form.Memo1->verticalScrollBar();
+    EXPECT_GT(scroll->maximum(), 0);
+    EXPECT_EQ(scroll->value(), scroll->maximum());
+    const QRect newest = form.Memo1->cursorRect(QTextCursor(form.Memo1->document()->lastBlock()));
+    EXPECT_TRUE(form.Memo1->viewport()->rect().contains(newest)) << "the newest line is out of view";
+}
+
+TEST_F(LogAndStatus, StatusSetsCaptionAndApplicationTitle)
+{
+    form.ShowStatus("Torvane V5.2 Sending directory...");
+    EXPECT_EQ(form.windowTitle(), "Torvane V5.2 Sending directory...");
+    EXPECT_EQ(ApplicationTitle(), "Torvane V5.2 Sending directory...");
+    EXPECT_EQ(LoggedLines(form), QStringList()) << "a status is not logged";
+}
+
+TEST(DefaultApplicationTitle, IsTheProgramFileNameWithoutExtensionInLowerCaseAfterItsFirstLetter)
+{
+    const struct {
+        const char* file;
+        const char* title;
+    } table[] = {
+        {"/usr/bin/torvane", "torvane"},
+        {"/opt/TORVANE.EXE", "Torvane"},
+        {"C64Drive.bin", "C64drive"},
+        {"tOrVaNe", "torvane"},
+        {"./build/my.Server.exe", "my.server"},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(DefaultApplicationTitle(row.file), row.title) << row.file;
+}

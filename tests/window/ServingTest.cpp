@@ -1,0 +1,133 @@
+#include "support/Pty.h"
+#include "window/ApplicationTitle.h"
+#include "window/FormTesting.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+using namespace torvane;
+using namespace torvane::test;
+
+namespace {
+
+const QString Waiting = "Waiting for command from C64...";
+const QString Terminated = " terminated!";
+
+// A window whose COM1 is a working port (a pseudo-terminal) and whose COM2
+// does not exist.
+struct Serving : ::testing::Test {
+    Serving() : form(Settings(pty), 0)
+    {
+        SetApplicationTitle(DefaultApplicationTitle(QGuiApplication::applicationFilePath()));
+        form.show();
+        // Whether the window was still on screen when the loop logged its end.
+        QObject::connect(form.Memo1, &QPlainTextEdit::textChanged, &form, [this] {
+            if (LoggedLines(form).endsWith(Terminated) && !visibleAtEnd)
+                visibleAtEnd = form.isVisible();
+        });
+    }
+
+    static ServerSettings Settings(const Pty& pty)
+    {
+        ServerSettings settings;
+        settings.devices.Override("COM1=" + pty.slavePath());
+        settings.devices.Override("COM2=/nonexistent/torvane-port");
+        return settings;
+    }
+
+    void PressStartFromTheEventLoop() { QTimer::singleShot(0, form.btnStart1, &QPushButton::click); }
+
+    void ExpectServing()
+    {
+        EXPECT_FALSE(form.btnStart1->isEnabled());
+        EXPECT_FALSE(form.rgPort->isEnabled());
+        EXPECT_TRUE(form.btnQuit1->isEnabled());
+        EXPECT_TRUE(form.CheckBox1->isEnabled());
+        EXPECT_EQ(form.windowTitle(), "Torvane V5.2 Waiting...");
+        EXPECT_EQ(ApplicationTitle(), "Torvane V5.2 Waiting...");
+        EXPECT_FALSE(form.ProgressBar1->isEnabled());
+    }
+
+    Pty pty;
+    TMainForm form;
+    std::optional<bool> visibleAtEnd;
+};
+
+} // namespace
+
+TEST_F(Serving, QuitBeforeStartEndsTheProgramWithNothingLogged)
+{
+    QTimer::singleShot(0, form.btnQuit1, &QPushButton::click);
+    RunUntilProgramEnds(form);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(LoggedLines(form), QStringList());
+}
+
+TEST_F(Serving, CloseBoxBeforeStartEndsTheProgram)
+{
+    QTimer::singleShot(0, &form, [this] { PressCloseBox(form); });
+    RunUntilProgramEnds(form);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(LoggedLines(form), QStringList());
+}
+
+TEST_F(Serving, PortThatCannotBeOpenedLeavesStartAndPortChoiceThenAnotherPortServes)
+{
+    form.rgPort->Item(1)->click();
+    form.btnStart1->click();
+    EXPECT_EQ(LoggedLines(form), QStringList({"Initialising port COM2", "Can't initialize port COM2"}));
+    EXPECT_TRUE(form.btnStart1->isEnabled());
+    EXPECT_TRUE(form.rgPort->isEnabled());
+    EXPECT_EQ(form.windowTitle(), "Torvane V5.2");
+
+    form.rgPort->Item(0)->click();
+    PressStartFromTheEventLoop();
+    WhenLogged(form, Waiting, [this] {
+        ExpectServing();
+        form.btnQuit1->click();
+    });
+    RunUntilProgramEnds(form);
+    EXPECT_EQ(LoggedLines(form), QStringList({"Initialising port COM2", "Can't initialize port COM2",
+                                              "Initialising port COM1", Waiting, Terminated}));
+}
+
+TEST_F(Serving, ProtectDeletingCanBeSwitchedWhileServing)
+{
+    PressStartFromTheEventLoop();
+    WhenLogged(form, Waiting, [this] {
+        form.CheckBox1->click();
+        EXPECT_FALSE(form.ProtectDeleting());
+        form.btnQuit1->click();
+    });
+    RunUntilProgramEnds(form);
+}
+
+// Quit and the close box, pressed while the server waits for a command,
+// both end the loop, which logs its end and only then closes the window.
+class StopWhileServing : public Serving, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StopWhileServing, LogsTerminatedThenEndsTheProgram)
+{
+    PressStartFromTheEventLoop();
+    WhenLogged(form, Waiting, [this] {
+        ExpectServing();
+        if (GetParam() == std::string("Quit"))
+            form.btnQuit1->click();
+        else
+            PressCloseBox(form);
+        EXPECT_TRUE(form.isVisible()) << "closed before the loop has ended";
+    });
+    RunUntilProgramEnds(form);
+
+    EXPECT_EQ(LoggedLines(form), QStringList({"Initialising port COM1", Waiting, Terminated}));
+    EXPECT_EQ(visibleAtEnd, true);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.btnStart1->isEnabled());
+    EXPECT_FALSE(form.rgPort->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, StopWhileServing, ::testing::Values("Quit", "CloseBox"));
