@@ -24,12 +24,13 @@ int OpenBlocking(const std::string& hostPath, int flags)
 
 // What Windows refuses to create over: a directory, a read-only entry
 // (judged by the mode, since root may write anything), or an entry that is
-// no file. Character devices are allowed, as Windows allows NUL.
+// no file. Character devices are allowed, as Windows allows NUL. A dangling
+// link is refused rather than followed to create its target elsewhere.
 bool MayCreateOver(const std::string& hostPath)
 {
     struct stat st {};
     if (::stat(hostPath.c_str(), &st) != 0)
-        return errno == ENOENT;
+        return errno == ENOENT && ::lstat(hostPath.c_str(), &st) != 0;
     if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))
         return false;
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;

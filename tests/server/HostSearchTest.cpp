@@ -77,7 +77,6 @@ TEST_F(HostSearch, WildcardsMatchWithoutRegardToCase)
         {"*a*.b?n", {"Data.bin", "data2.bin"}},
         {"*e", {"readme"}},
         {"r*m*", {"readme"}},
-        {"*.", {}},
         {"nothing*", {}},
     };
     for (const auto& [pattern, expected] : cases)

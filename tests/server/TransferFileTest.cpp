@@ -112,11 +112,14 @@ TEST_F(Transfer, SaveRefusesReadOnlyFilesDirectoriesAndEmptyNames)
     const std::string locked = Make("locked.prg", Block(5), 0444);
     std::filesystem::create_directory(dir.path() / "sub");
     ASSERT_EQ(::mkfifo(Under("pipe").c_str(), 0644), 0);
-    for (const std::string& name : {locked, Under("sub"), std::string(), Under("nosuch/new.prg"), Under("pipe")}) {
+    std::filesystem::create_symlink(Under("elsewhere"), dir.path() / "dangling");
+    for (const std::string& name :
+         {locked, Under("sub"), std::string(), Under("nosuch/new.prg"), Under("pipe"), Under("dangling")}) {
         EXPECT_FALSE(file.Create(name)) << name;
         EXPECT_FALSE(file.IsOpen());
     }
     EXPECT_EQ(dir.Read("locked.prg"), Block(5)); // root could have emptied it
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "elsewhere"));
 }
 
 TEST_F(Transfer, FailedTransfersThrowTheUsersText)

@@ -20,12 +20,13 @@ public:
     explicit HostFileSystem(DriveMap drives);
 
     // The host path of an existing entry; nullopt when any component is
-    // missing, the drive is not mapped, or the name is empty.
+    // missing, the drive is not mapped, or the name is empty or holds 0x00.
     std::optional<std::string> ResolveExisting(const std::string& name) const;
     // The host path under which to create `name`: every directory component
     // must exist; the last one is the existing entry's name when one matches
     // without regard to case, else the name as given. nullopt when it cannot
-    // be created (missing directory, unmapped drive, empty last component).
+    // be created (missing directory, unmapped drive, empty last component,
+    // a wildcard or "."/".." as the last component).
     std::optional<std::string> ResolveForCreate(const std::string& name) const;
 
     // 0 and `rec` filled with the first match, or a nonzero errno-style code
@@ -36,9 +37,11 @@ public:
 
     // Makes an existing directory the process's current one, as Windows
     // does: "X:" alone goes to that drive's current directory (its root at
-    // first), "X:path" and "path" start there or at the current directory,
-    // "\path" at the current drive's root. The drive becomes the current
-    // drive and keeps the directory for later "X:" names.
+    // first) and "X:path" starts there; the drive becomes the current drive
+    // and keeps the directory for later "X:" names. Names without a drive
+    // start at the current drive's directory, or "\path" at its root; before
+    // any drive is chosen, at the process's current directory and the host's
+    // root. Other names resolve the same way.
     bool ChangeDirectory(const std::string& name);
 
 private:
