@@ -1,6 +1,7 @@
 #include "server/Names.h"
 #include "server/ProgressPosition.h"
 #include "server/Server.h"
+#include "server/hostfs/WindowsName.h"
 
 namespace torvane {
 
@@ -11,13 +12,6 @@ constexpr uint16_t SendTimeoutMs = 1000;
 constexpr size_t BlockSize = 255;
 // Every data packet counts this much towards the bar, whatever it holds.
 constexpr int64_t ProgressPerPacket = 256;
-
-// "games/pac*" -> "games/": everything up to the last separator or drive colon.
-std::string DirectoryPart(const std::string& name)
-{
-    const auto last = name.find_last_of("/\\:");
-    return last == std::string::npos ? std::string() : name.substr(0, last + 1);
-}
 
 } // namespace
 
@@ -55,7 +49,8 @@ void Server::OpenForLoad()
     // Hidden and system files and directories cannot be loaded.
     const bool found = files_.SearchFirst(SearchRec, XferName, 0) == 0;
     if (found) {
-        XferName = DirectoryPart(XferName) + SearchRec.Name;
+        // "games/pac*" finds "Pacman.prg" in games: keep the directory part.
+        XferName = XferName.substr(0, DirectoryPartLength(XferName)) + SearchRec.Name;
         XferSize = int64_t(SearchRec.FullSize);
         files_.SearchEnd(SearchRec);
     }
