@@ -6,6 +6,8 @@
 #include "peer/Peer.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 using namespace torvane;
@@ -49,7 +51,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!port) {
-        std::cerr << "torvane-client: cannot open " << device << std::endl;
+        std::cerr << "torvane-client: cannot open " << device << ": " << std::strerror(errno) << std::endl;
         return 1;
     }
     MonotonicTickSource ticks;
