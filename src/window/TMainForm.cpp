@@ -31,8 +31,8 @@ const QSize OuterSize(425, 368);
 const char* const Banner = "Torvane V5.2 - this PC as a disk drive for the C64\n"
                            "Written by the Torvane developers\n"
                            "\n"
-                           "Contact: see README.md for how to reach us\n"
-                           "Get it with its source: see README.md\n";
+                           "Contact: the Torvane developers (see README.md)\n"
+                           "Source and how to build it: see README.md\n";
 
 // Verdana at 11 pixels; where it is missing, the closest sans of that size.
 QFont ControlFont()

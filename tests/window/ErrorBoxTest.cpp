@@ -48,7 +48,7 @@ TEST(ErrorBox, SerialSetUpErrorShowsTheSystemErrorAndLeavesTheWindowIdle)
 
     std::optional<ShownBox> shown;
     QTimer::singleShot(0, form.btnStart1, &QPushButton::click);
-    WhenMessageBox([&](QMessageBox& box) {
+    WhenMessageBox(form, [&](QMessageBox& box) {
         shown = Capture(box);
         box.button(QMessageBox::Ok)->click();
         // Once the box is gone the click handler returns to an idle window.
@@ -123,7 +123,7 @@ TEST(ErrorBox, FileErrorInsideTheLoopLeavesTheWindowStopped)
     WhenLogged(form, "Waiting for command from C64...", [&] { c64 = std::thread(SaveOneBlock, std::ref(cable)); });
     std::optional<ShownBox> shown;
     QStringList loggedBeforeQuit;
-    WhenMessageBox([&](QMessageBox& box) {
+    WhenMessageBox(form, [&](QMessageBox& box) {
         shown = Capture(box);
         box.button(QMessageBox::Ok)->click();
         QTimer::singleShot(0, &form, [&] {

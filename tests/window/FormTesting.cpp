@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace torvane::test {
 
@@ -45,10 +44,10 @@ void WhenLogged(TMainForm& form, const QString& line, std::function<void()> acti
     WhenReady(&form, [&form, line] { return LoggedLines(form).contains(line); }, std::move(action));
 }
 
-void WhenMessageBox(std::function<void(QMessageBox&)> action)
+void WhenMessageBox(TMainForm& form, std::function<void(QMessageBox&)> action)
 {
     WhenReady(
-        qApp, [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+        &form, [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
         [action = std::move(action)] { action(*qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); });
 }
 

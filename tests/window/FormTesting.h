@@ -28,7 +28,7 @@ QStringList LoggedLines(const TMainForm& form);
 void WhenLogged(TMainForm& form, const QString& line, std::function<void()> action);
 // Runs `action` once, from inside the event processing, as soon as a
 // message box is up as the modal window.
-void WhenMessageBox(std::function<void(QMessageBox&)> action);
+void WhenMessageBox(TMainForm& form, std::function<void(QMessageBox&)> action);
 // The close box of the window's frame.
 void PressCloseBox(TMainForm& form);
 
