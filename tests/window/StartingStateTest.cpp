@@ -70,10 +70,12 @@ TEST_F(StartingState, PortChoiceHasSixItemsInThreeColumnsWithCom1Chosen)
         const QAbstractButton* left = form.rgPort->Item(i % 2);
         EXPECT_EQ(item->x(), top->x());
         EXPECT_EQ(item->y(), left->y());
-        if (i % 2)
+        if (i % 2) {
             EXPECT_GT(item->y(), top->y());
-        if (i >= 2)
+        }
+        if (i >= 2) {
             EXPECT_GT(item->x(), form.rgPort->Item(i - 2)->x());
+        }
         EXPECT_TRUE(form.rgPort->contentsRect().contains(item->geometry())) << "cut off by the frame";
     }
     EXPECT_EQ(form.SelectedPort(), 0);
