@@ -49,6 +49,7 @@ private:
     enum class TransferReply { Aborted, Good, Bad };
     TransferReply ReceiveTransferReply();
     bool OpenXferFileForLoad();
+    void AnswerOpen(bool opened, TServerState next);
     void LoadName();
     void OpenForLoad();
     void LoadAwait();

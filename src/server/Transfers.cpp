@@ -31,6 +31,21 @@ Server::TransferReply Server::ReceiveTransferReply()
     return packets_.RxPacket.Bad || link_.TimedOut ? TransferReply::Bad : TransferReply::Good;
 }
 
+// Accepts or refuses a load or save request once its file is open, or not.
+// A late ptOk is logged; the transfer goes on all the same.
+void Server::AnswerOpen(bool opened, TServerState next)
+{
+    if (!opened) {
+        packets_.SendStatus(ptOpenError);
+        State = ssWaitCommand;
+        return;
+    }
+    packets_.SendStatus(ptOk);
+    if (link_.TimedOut)
+        op_.LogLine("Timeout Error");
+    State = next;
+}
+
 void Server::LoadName()
 {
     XferName = RequestName(packets_.RxPacket);
@@ -59,15 +74,7 @@ void Server::OpenForLoad()
     op_.SetProgressEnabled(true);
     op_.LogLine("Sending file:" + XferName);
 
-    if (!found || !OpenXferFileForLoad()) {
-        packets_.SendStatus(ptOpenError);
-        State = ssWaitCommand;
-        return;
-    }
-    packets_.SendStatus(ptOk);
-    if (link_.TimedOut)
-        op_.LogLine("Timeout Error");
-    State = ssLoadAwait;
+    AnswerOpen(found && OpenXferFileForLoad(), ssLoadAwait);
 }
 
 void Server::LoadAwait()
@@ -120,15 +127,7 @@ void Server::SaveName()
 void Server::OpenForSave()
 {
     const auto path = files_.ResolveForCreate(XferName);
-    if (!path || !XferFile.Create(*path)) {
-        packets_.SendStatus(ptOpenError);
-        State = ssWaitCommand;
-        return;
-    }
-    packets_.SendStatus(ptOk);
-    if (link_.TimedOut)
-        op_.LogLine("Timeout Error");
-    State = ssSaveAwait;
+    AnswerOpen(path && XferFile.Create(*path), ssSaveAwait);
 }
 
 void Server::SaveAwait()
