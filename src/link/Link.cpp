@@ -9,9 +9,11 @@ Link::Link(Operator& op, TickSource& ticks, PortOpener& opener) : op_(op), ticks
 bool Link::OpenSelectedPort()
 {
     PortName = std::string(PortNames.at(size_t(op_.SelectedPort())));
-    // The parallel cable is not supported yet: such a port cannot be opened.
-    if (IsParallelPort(PortName))
+    // The parallel cable is not driven yet: such a port cannot be opened.
+    if (IsParallelPort(PortName)) {
+        op_.LogLine("The parallel cable (" + PortName + ") is not supported by this version");
         return false;
+    }
     op_.LogLine("Initialising port " + PortName);
     comHandle_ = opener_.OpenSerial(PortName);
     return comHandle_ != nullptr;

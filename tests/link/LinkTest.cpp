@@ -150,5 +150,6 @@ TEST(LinkPortChoice, MissingSerialPortIsLoggedParallelIsNotOffered)
     op.portIndex = 4;
     EXPECT_FALSE(link.OpenSelectedPort());
     EXPECT_EQ(link.PortName, "LPT1");
+    EXPECT_EQ(op.log, std::vector<std::string>{"The parallel cable (LPT1) is not supported by this version"});
     EXPECT_EQ(opener.opened.size(), 1u);
 }
