@@ -91,3 +91,10 @@ TEST_F(HeadlessTransfer, MissingFileAndRefusedSaveFailWithAMessage)
     EXPECT_EQ(Client({"save", local.Write("x", Pattern(10)).string(), "TAKEN"}), 1);
     EXPECT_NE(client->Errors().find("ptOpenError"), std::string::npos) << client->Errors();
 }
+
+TEST_F(HeadlessTransfer, ClientPingOpensATransaction)
+{
+    EXPECT_EQ(Client({"ping"}), 0) << client->Errors();
+    EXPECT_EQ(client->Output(), "Server answered 0xEF\n");
+    EXPECT_TRUE(server.WaitForOutput(Waiting + "Action\nTimeOut error\n" + Waiting)) << server.Output();
+}
