@@ -12,23 +12,25 @@ using namespace torvane;
 
 namespace {
 
-bool BuildSettings(const TorvaneOptions& options, ServerSettings& settings)
+// Applies NAME=PATH assignments to a device or drive map; says which one
+// was refused and why.
+template <typename Map>
+bool ApplyAssignments(const char* option, const std::vector<std::string>& assignments, Map& map)
 {
     try {
-        for (const auto& device : options.devices)
-            settings.devices.Override(device);
+        for (const auto& assignment : assignments)
+            map.Override(assignment);
     } catch (const std::invalid_argument& error) {
-        std::cerr << "torvane: --device: " << error.what() << std::endl;
-        return false;
-    }
-    try {
-        for (const auto& drive : options.drives)
-            settings.drives.Override(drive);
-    } catch (const std::invalid_argument& error) {
-        std::cerr << "torvane: --drive: " << error.what() << std::endl;
+        std::cerr << "torvane: " << option << ": " << error.what() << std::endl;
         return false;
     }
     return true;
+}
+
+bool BuildSettings(const TorvaneOptions& options, ServerSettings& settings)
+{
+    return ApplyAssignments("--device", options.devices, settings.devices) &&
+           ApplyAssignments("--drive", options.drives, settings.drives);
 }
 
 } // namespace
