@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QWindow>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -146,7 +147,8 @@ void TMainForm::ShowStatus(const std::string& text)
 
 void TMainForm::SetProgressPosition(int position)
 {
-    ProgressBar1->setValue(position);
+    // QProgressBar ignores a value outside its range; past 100 is a full bar.
+    ProgressBar1->setValue(std::clamp(position, ProgressBar1->minimum(), ProgressBar1->maximum()));
 }
 
 void TMainForm::SetProgressEnabled(bool enabled)

@@ -76,3 +76,12 @@ TEST(DefaultApplicationTitle, IsTheProgramFileNameWithoutExtensionInLowerCaseAft
     for (const auto& row : table)
         EXPECT_EQ(DefaultApplicationTitle(row.file), row.title) << row.file;
 }
+
+TEST_F(LogAndStatus, ProgressPastTheEndShowsAFullBar)
+{
+    // A large file's last blocks count past 100 per cent.
+    for (const auto& [position, shown] : {std::pair{26, 26}, {77, 77}, {102, 100}, {255, 100}}) {
+        form.SetProgressPosition(position);
+        EXPECT_EQ(form.ProgressBar1->value(), shown) << position;
+    }
+}
