@@ -4,6 +4,7 @@
 #include "link/SystemError.h"
 #include "link/TickSource.h"
 #include "peer/Peer.h"
+#include "peer/PeerTransfers.h"
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -17,7 +18,7 @@ namespace {
 int Ping(Peer& peer)
 {
     if (!peer.OpenTransaction()) {
-        std::cerr << "torvane-client: no answer to 0x10 (expected 0xEF within a second)" << std::endl;
+        std::cerr << "torvane-client: " << TransferResult{TransferOutcome::NoEcho}.Message() << std::endl;
         return 1;
     }
     std::cout << "Server answered 0xEF" << std::endl;
