@@ -1,7 +1,7 @@
 #include "ClientTransfers.h"
 
 #include "peer/PeerTransfers.h"
-#include "server/Names.h"
+#include "protocol/Petscii.h"
 
 #include <chrono>
 #include <cstdio>

@@ -12,7 +12,6 @@ ConsoleOperator::ConsoleOperator(std::ostream& out, int portIndex, bool protectD
 void ConsoleOperator::LogLine(const std::string& text)
 {
     out_ << text << std::endl;
-    ProcessMessages();
 }
 
 void ConsoleOperator::ShowStatus(const std::string& text)
@@ -21,10 +20,9 @@ void ConsoleOperator::ShowStatus(const std::string& text)
         out_ << "[status] " << text << std::endl;
 }
 
-void ConsoleOperator::ProcessMessages()
+bool ConsoleOperator::ProcessMessages()
 {
-    if (abortRequested_ && stopRequested_.load(std::memory_order_relaxed))
-        *abortRequested_ = true;
+    return stopRequested_.load(std::memory_order_relaxed);
 }
 
 } // namespace torvane

@@ -36,16 +36,14 @@ int RunHeadless(const HeadlessOptions& options)
 {
     InstallStopHandlers();
     ConsoleOperator op(std::cout, options.portIndex, options.protectDeleting, options.verbose, stopRequested);
-    ServerStack stack(op, options.settings);
-    op.RaiseOnStop(stack.link.AbortRequested);
+    ServerStack stack(ServerOperator{op, op}, op, options.settings);
     try {
-        stack.server.Start();
+        // True when it served and was stopped; false when the port failed.
+        return stack.server.Start() ? 0 : 1;
     } catch (const std::exception& error) {
         std::cerr << ErrorText(error.what()) << std::endl;
         return 1;
     }
-    // The server closes the window only when it ran and was stopped.
-    return op.Closed() ? 0 : 1;
 }
 
 } // namespace torvane

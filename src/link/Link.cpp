@@ -1,27 +1,25 @@
 #include "link/Link.h"
 
-#include "link/PortChoice.h"
-
 namespace torvane {
 
-Link::Link(Operator& op, TickSource& ticks, PortOpener& opener) : op_(op), ticks_(ticks), opener_(opener) {}
+Link::Link(MessagePump& pump, TickSource& ticks, PortOpener& opener) : pump_(pump), ticks_(ticks), opener_(opener) {}
 
-bool Link::OpenSelectedPort()
+bool Link::OpenPort(const std::string& portName)
 {
-    PortName = std::string(PortNames.at(size_t(op_.SelectedPort())));
-    // The parallel cable is not driven yet: such a port cannot be opened.
-    if (IsParallelPort(PortName)) {
-        op_.LogLine("The parallel cable (" + PortName + ") is not supported by this version");
-        return false;
-    }
-    op_.LogLine("Initialising port " + PortName);
+    PortName = portName;
     comHandle_ = opener_.OpenSerial(PortName);
     return comHandle_ != nullptr;
 }
 
+void Link::ProcessMessages()
+{
+    if (pump_.ProcessMessages())
+        AbortRequested = true;
+}
+
 void Link::WaitTick()
 {
-    op_.ProcessMessages();
+    ProcessMessages();
     const auto elapsed = int32_t(ticks_.GetTickCount() - startTick_);
     if (activeTimeout_ > 0 && elapsed > activeTimeout_)
         TimedOut = true;
@@ -54,7 +52,7 @@ void Link::SendByte(uint8_t value)
     // A port held back by CTS takes the byte late; the retries do not look
     // at the clock, only at the user's abort.
     while (!comHandle_->TryWrite(value)) {
-        op_.ProcessMessages();
+        ProcessMessages();
         if (AbortRequested)
             return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/BytePort.h"
-#include "link/Operator.h"
+#include "link/MessagePump.h"
 #include "link/TickSource.h"
 
 #include <cstdint>
@@ -15,13 +15,16 @@ namespace torvane {
 // AbortRequested after it; a byte counts only when both are false.
 class Link {
 public:
-    Link(Operator& op, TickSource& ticks, PortOpener& opener);
+    Link(MessagePump& pump, TickSource& ticks, PortOpener& opener);
 
-    // Opens the port chosen in the operator's port choice. Returns false
-    // when the port cannot be opened (the caller logs it); an error setting
-    // up an opened serial device is thrown.
-    bool OpenSelectedPort();
+    // Opens the port of that name ("COM1" ...) and makes it PortName.
+    // Returns false when the port cannot be opened (the caller logs it); an
+    // error setting up an opened serial device is thrown.
+    bool OpenPort(const std::string& portName);
 
+    // Processes pending messages; raises AbortRequested when the user asked
+    // to stop.
+    void ProcessMessages();
     // One turn of a wait: process pending messages, then check the limit.
     void WaitTick();
     uint8_t ReceiveByte();
@@ -35,7 +38,7 @@ public:
 private:
     void BeginTransfer();
 
-    Operator& op_;
+    MessagePump& pump_;
     TickSource& ticks_;
     PortOpener& opener_;
     std::unique_ptr<BytePort> comHandle_;

@@ -2,7 +2,7 @@
 
 #include "link/Link.h"
 #include "packet/Crc8.h"
-#include "packet/PacketType.h"
+#include "protocol/PacketType.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "link/BytePort.h"
 #include "link/TickSource.h"
-#include "packet/PacketType.h"
+#include "protocol/PacketType.h"
 
 #include <cstdint>
 #include <span>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "link/Link.h"
-#include "link/Operator.h"
 #include "packet/PacketLayer.h"
+#include "server/ServerOperator.h"
 #include "server/ServerState.h"
 #include "server/TransferFile.h"
 #include "server/hostfs/HostFileSystem.h"
@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace torvane {
 
@@ -18,12 +19,13 @@ namespace torvane {
 // and the request states, Transfers.cpp for loads and saves).
 class Server {
 public:
-    Server(Operator& op, Link& link, PacketLayer& packets, HostFileSystem& files);
+    Server(const ServerOperator& op, Link& link, PacketLayer& packets, HostFileSystem& files);
 
     // The Start button: opens the chosen port and serves until the user
-    // aborts, then closes the main window. Errors from the port set-up or
-    // from file operations propagate to the caller.
-    void Start();
+    // aborts, then closes the main window. False when the port could not
+    // be opened. Errors from the port set-up or from file operations
+    // propagate to the caller.
+    bool Start();
     // Runs the handler of the current state once.
     void Step();
 
@@ -41,6 +43,14 @@ public:
     torvane::SearchRec SearchRec;
 
 private:
+    // The operator's output; LogLine processes pending messages after the line.
+    void LogLine(const std::string& text);
+    // The product's title followed by what the server is doing.
+    void ShowStatus(std::string_view activity);
+    void SetProgressPosition(int position);
+    void SetProgressEnabled(bool enabled);
+
+    bool OpenChosenPort();
     void WaitCommand();
     void ReadRequest();
     void Unavailable(const char* what, TPacketType reply);
@@ -48,6 +58,8 @@ private:
     // Transfers.cpp
     enum class TransferReply { Aborted, Good, Bad };
     TransferReply ReceiveTransferReply();
+    // Closes the transfer file and goes back to waiting for a command.
+    void EndTransfer();
     bool OpenXferFileForLoad();
     void AnswerOpen(bool opened, TServerState next);
     void LoadName();
@@ -59,7 +71,7 @@ private:
     void SaveAwait();
     void SaveAck();
 
-    Operator& op_;
+    ServerOperator op_;
     Link& link_;
     PacketLayer& packets_;
     HostFileSystem& files_;

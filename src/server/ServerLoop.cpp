@@ -1,5 +1,8 @@
 #include "server/Server.h"
 
+#include "Version.h"
+#include "link/PortChoice.h"
+
 namespace torvane {
 
 namespace {
@@ -9,26 +12,45 @@ constexpr uint16_t RequestTimeoutMs = 1000;
 
 } // namespace
 
-Server::Server(Operator& op, Link& link, PacketLayer& packets, HostFileSystem& files)
+Server::Server(const ServerOperator& op, Link& link, PacketLayer& packets, HostFileSystem& files)
     : op_(op), link_(link), packets_(packets), files_(files)
 {
 }
 
-void Server::Start()
+bool Server::Start()
 {
     link_.AbortRequested = false;
-    if (!link_.OpenSelectedPort()) {
-        op_.LogLine("Can't initialize port " + link_.PortName);
-        return;
+    if (!OpenChosenPort()) {
+        LogLine("Can't initialize port " + link_.PortName);
+        return false;
     }
-    op_.SetStartEnabled(false);
-    op_.SetPortChoiceEnabled(false);
+    if (op_.controls) {
+        op_.controls->SetStartEnabled(false);
+        op_.controls->SetPortChoiceEnabled(false);
+    }
     do
         Step();
     while (!link_.AbortRequested);
-    op_.SetStartEnabled(true);
-    op_.LogLine(" terminated!");
-    op_.CloseMainWindow();
+    if (op_.controls)
+        op_.controls->SetStartEnabled(true);
+    LogLine(" terminated!");
+    if (op_.controls)
+        op_.controls->CloseMainWindow();
+    return true;
+}
+
+// The port named by the operator's port choice at this moment.
+bool Server::OpenChosenPort()
+{
+    const std::string portName(PortNames.at(size_t(op_.settings.SelectedPort())));
+    // The parallel cable is not driven yet: such a port cannot be opened.
+    if (IsParallelPort(portName)) {
+        link_.PortName = portName;
+        LogLine("The parallel cable (" + portName + ") is not supported by this version");
+        return false;
+    }
+    LogLine("Initialising port " + portName);
+    return link_.OpenPort(portName);
 }
 
 void Server::Step()
@@ -52,18 +74,41 @@ void Server::Step()
     }
 }
 
+void Server::LogLine(const std::string& text)
+{
+    op_.log.LogLine(text);
+    link_.ProcessMessages();
+}
+
+void Server::ShowStatus(std::string_view activity)
+{
+    op_.log.ShowStatus(std::string(ProductTitle) + ' ' + std::string(activity));
+}
+
+void Server::SetProgressPosition(int position)
+{
+    if (op_.progress)
+        op_.progress->SetProgressPosition(position);
+}
+
+void Server::SetProgressEnabled(bool enabled)
+{
+    if (op_.progress)
+        op_.progress->SetProgressEnabled(enabled);
+}
+
 void Server::WaitCommand()
 {
-    op_.ShowStatus("Torvane V5.2 Waiting...");
-    op_.LogLine("Waiting for command from C64...");
-    op_.SetProgressPosition(0);
-    op_.SetProgressEnabled(false);
+    ShowStatus("Waiting...");
+    LogLine("Waiting for command from C64...");
+    SetProgressPosition(0);
+    SetProgressEnabled(false);
 
     link_.TimeoutMs = 0;
     CommandByte = link_.ReceiveByte();
     if (link_.AbortRequested)
         return;
-    op_.LogLine("Action");
+    LogLine("Action");
 
     link_.TimeoutMs = RequestTimeoutMs;
     link_.SendByte(CommandByte ^ 0xFF);
@@ -88,16 +133,16 @@ void Server::ReadRequest()
         return;
     }
     if (packets_.RxPacket.Bad)
-        op_.LogLine("Header CRC error!!");
+        LogLine("Header CRC error!!");
     if (link_.TimedOut)
-        op_.LogLine("TimeOut error");
+        LogLine("TimeOut error");
     State = ssWaitCommand;
 }
 
 // A request this version cannot serve yet: say so on both sides.
 void Server::Unavailable(const char* what, TPacketType reply)
 {
-    op_.LogLine(std::string(what) + " are not available in this version");
+    LogLine(std::string(what) + " are not available in this version");
     packets_.SendStatus(reply);
     State = ssWaitCommand;
 }

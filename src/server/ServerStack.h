@@ -18,10 +18,10 @@ struct ServerSettings {
 };
 
 // The server wired to the real clock and devices; a front end owns one and
-// implements the Operator it talks to.
+// implements the operator's jobs it has and the message pump.
 struct ServerStack {
-    ServerStack(Operator& op, const ServerSettings& settings)
-        : opener(settings.devices), link(op, ticks, opener), packets(link), files(settings.drives),
+    ServerStack(const ServerOperator& op, MessagePump& pump, const ServerSettings& settings)
+        : opener(settings.devices), link(pump, ticks, opener), packets(link), files(settings.drives),
           server(op, link, packets, files)
     {
     }

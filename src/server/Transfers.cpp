@@ -1,4 +1,4 @@
-#include "server/Names.h"
+#include "server/RequestName.h"
 #include "server/ProgressPosition.h"
 #include "server/Server.h"
 #include "server/hostfs/WindowsName.h"
@@ -7,7 +7,7 @@ namespace torvane {
 
 namespace {
 
-// Sends of a block and of a repeat request must get through in this time.
+// Every packet to the C64 must get through in this time.
 constexpr uint16_t SendTimeoutMs = 1000;
 constexpr size_t BlockSize = 255;
 // Every data packet counts this much towards the bar, whatever it holds.
@@ -15,26 +15,32 @@ constexpr int64_t ProgressPerPacket = 256;
 
 } // namespace
 
-// The C64's answer while a transfer runs. A packet that begins with
-// ptAttention ends the transfer whether it is good or not: the C64 has
-// started a new transaction.
+// The C64's answer while a transfer runs, first byte without limit.
 Server::TransferReply Server::ReceiveTransferReply()
 {
     link_.TimeoutMs = 0;
     packets_.ReceivePacket();
     if (link_.AbortRequested)
         return TransferReply::Aborted;
-    if (packets_.RxPacket.PacketType == ptAttention) {
-        XferFile.Close();
-        State = ssWaitCommand;
-    }
+    // A packet that begins with ptAttention ends the transfer whether it is
+    // good or not: the C64 has started a new transaction. It is answered
+    // all the same, as the flags say.
+    if (packets_.RxPacket.PacketType == ptAttention)
+        EndTransfer();
     return packets_.RxPacket.Bad || link_.TimedOut ? TransferReply::Bad : TransferReply::Good;
+}
+
+void Server::EndTransfer()
+{
+    XferFile.Close();
+    State = ssWaitCommand;
 }
 
 // Accepts or refuses a load or save request once its file is open, or not.
 // A late ptOk is logged; the transfer goes on all the same.
 void Server::AnswerOpen(bool opened, TServerState next)
 {
+    link_.TimeoutMs = SendTimeoutMs;
     if (!opened) {
         packets_.SendStatus(ptOpenError);
         State = ssWaitCommand;
@@ -42,7 +48,7 @@ void Server::AnswerOpen(bool opened, TServerState next)
     }
     packets_.SendStatus(ptOk);
     if (link_.TimedOut)
-        op_.LogLine("Timeout Error");
+        LogLine("Timeout Error");
     State = next;
 }
 
@@ -60,7 +66,7 @@ bool Server::OpenXferFileForLoad()
 
 void Server::OpenForLoad()
 {
-    op_.ShowStatus("Torvane V5.2 Sending file...");
+    ShowStatus("Sending file...");
     // Hidden and system files and directories cannot be loaded.
     const bool found = files_.SearchFirst(SearchRec, XferName, 0) == 0;
     if (found) {
@@ -70,9 +76,9 @@ void Server::OpenForLoad()
         files_.SearchEnd(SearchRec);
     }
     ProgressCount = 0;
-    op_.SetProgressPosition(0);
-    op_.SetProgressEnabled(true);
-    op_.LogLine("Sending file:" + XferName);
+    SetProgressPosition(0);
+    SetProgressEnabled(true);
+    LogLine("Sending file:" + XferName);
 
     AnswerOpen(found && OpenXferFileForLoad(), ssLoadAwait);
 }
@@ -89,11 +95,11 @@ void Server::LoadAwait()
     }
     switch (packets_.RxPacket.PacketType) {
     case ptOk: State = ssLoadBlock; break;
-    case ptRepeat: packets_.SendPacket(); break;
-    case ptCancel:
-        XferFile.Close();
-        State = ssWaitCommand;
+    case ptRepeat:
+        link_.TimeoutMs = SendTimeoutMs;
+        packets_.SendPacket();
         break;
+    case ptCancel: EndTransfer(); break;
     default: break; // ptEnd and the rest: keep waiting
     }
 }
@@ -105,22 +111,21 @@ void Server::LoadBlock()
     tx.Length = uint8_t(XferFile.Read(std::span(tx.Data).first(BlockSize)));
     if (tx.Length == 0) {
         packets_.SendStatus(ptEnd);
-        XferFile.Close();
-        State = ssWaitCommand;
+        EndTransfer();
         return;
     }
     tx.PacketType = ptData;
     packets_.SendPacket();
     ProgressCount += ProgressPerPacket;
-    op_.SetProgressPosition(ProgressPosition(ProgressCount, XferSize));
+    SetProgressPosition(ProgressPosition(ProgressCount, XferSize));
     State = ssLoadAwait;
 }
 
 void Server::SaveName()
 {
     XferName = RequestName(packets_.RxPacket);
-    op_.LogLine("Getting file: " + XferName);
-    op_.ShowStatus("Torvane V5.2 Getting file...");
+    LogLine("Getting file: " + XferName);
+    ShowStatus("Getting file...");
     State = ssOpenForSave;
 }
 
@@ -135,8 +140,9 @@ void Server::SaveAwait()
     switch (ReceiveTransferReply()) {
     case TransferReply::Aborted: return;
     case TransferReply::Bad:
+        link_.TimeoutMs = SendTimeoutMs;
         packets_.SendStatus(ptRepeat);
-        op_.LogLine("Bad Received Packet");
+        LogLine("Bad Received Packet");
         return;
     case TransferReply::Good: break;
     }
@@ -148,14 +154,12 @@ void Server::SaveAwait()
         State = ssSaveAck;
         break;
     case ptRepeat:
-        op_.LogLine("Repeat last status packet");
+        LogLine("Repeat last status packet");
+        link_.TimeoutMs = SendTimeoutMs;
         packets_.SendPacket();
         break;
     case ptEnd:
-    case ptCancel:
-        XferFile.Close();
-        State = ssWaitCommand;
-        break;
+    case ptCancel: EndTransfer(); break;
     default: break;
     }
 }
@@ -163,6 +167,7 @@ void Server::SaveAwait()
 // Acknowledged a turn after the write, so that a Quit can fall in between.
 void Server::SaveAck()
 {
+    link_.TimeoutMs = SendTimeoutMs;
     packets_.SendStatus(ptOk);
     State = ssSaveAwait;
 }

@@ -1,5 +1,6 @@
 #include "window/TMainForm.h"
 
+#include "Version.h"
 #include "server/ErrorText.h"
 #include "window/ApplicationTitle.h"
 
@@ -29,11 +30,20 @@ namespace {
 const QPoint OuterPosition(331, 284);
 const QSize OuterSize(425, 368);
 
-const char* const Banner = "Torvane V5.2 - this PC as a disk drive for the C64\n"
-                           "Written by the Torvane developers\n"
-                           "\n"
-                           "Contact: the Torvane developers (see README.md)\n"
-                           "Source and how to build it: see README.md\n";
+QString FromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QString Banner()
+{
+    const QString product = FromView(ProductName);
+    return FromView(ProductTitle) + " - this PC as a disk drive for the C64\n"
+         + "Written by the " + product + " developers\n"
+         + "\n"
+         + "Contact: the " + product + " developers (see README.md)\n"
+         + "Source and how to build it: see README.md\n";
+}
 
 // Verdana at 11 pixels; where it is missing, the closest sans of that size.
 QFont ControlFont()
@@ -46,7 +56,8 @@ QFont ControlFont()
 
 } // namespace
 
-TMainForm::TMainForm(const ServerSettings& settings, int portIndex) : stack_(*this, settings)
+TMainForm::TMainForm(const ServerSettings& settings, int portIndex)
+    : stack_(ServerOperator{*this, *this, this, this}, *this, settings)
 {
     InitWindowResources();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -69,7 +80,7 @@ void TMainForm::CreateControls()
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setPlainText(QString::fromUtf8(Banner));
+    Memo1->setPlainText(Banner());
 
     btnQuit1 = new QPushButton(QStringLiteral("Quit"), this);
     btnQuit1->setGeometry(248, 295, 92, 31);
@@ -111,7 +122,7 @@ void TMainForm::CreateControls()
 
 void TMainForm::FormCreate()
 {
-    setWindowTitle(QStringLiteral("Torvane V5.2"));
+    setWindowTitle(FromView(ProductTitle));
 }
 
 // Fixed outer size: the client area is what is left inside the frame, once
@@ -132,7 +143,6 @@ void TMainForm::LogLine(const std::string& text)
 {
     Memo1->appendPlainText(QString::fromStdString(text));
     Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
-    ProcessMessages();
 }
 
 void TMainForm::ShowStatus(const std::string& text)
@@ -156,9 +166,10 @@ void TMainForm::SetProgressEnabled(bool enabled)
     ProgressBar1->setEnabled(enabled);
 }
 
-void TMainForm::ProcessMessages()
+bool TMainForm::ProcessMessages()
 {
     QCoreApplication::processEvents();
+    return stopRequested_;
 }
 
 int TMainForm::SelectedPort() const
@@ -196,7 +207,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
 // own end. Closing the last window makes Qt quit the application.
 void TMainForm::FormClose(QCloseEvent* event)
 {
-    stack_.link.AbortRequested = true;
+    stopRequested_ = true;
     // While the loop runs the window stays on screen: the loop sees the
     // abort, logs " terminated!" and closes it again. Quitting now would
     // also make every later modal loop (an error box) return at once.
@@ -209,7 +220,7 @@ void TMainForm::btnQuit1Click()
     if (btnStart1->isEnabled())
         close();
     else
-        stack_.link.AbortRequested = true;
+        stopRequested_ = true;
 }
 
 void TMainForm::btnStart1Click()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "link/Operator.h"
+#include "link/MessagePump.h"
+#include "server/ServerOperator.h"
 #include "server/ServerStack.h"
 #include "window/RadioGroup.h"
 
@@ -18,7 +19,12 @@ namespace torvane {
 //
 // Never set WA_DeleteOnClose here: a close handled inside those nested
 // events would destroy the window under its own running click handler.
-class TMainForm final : public QWidget, public Operator {
+class TMainForm final : public QWidget,
+                        public OperatorLog,
+                        public OperatorSettings,
+                        public ProgressDisplay,
+                        public ServingControls,
+                        public MessagePump {
     Q_OBJECT
 
 public:
@@ -26,14 +32,16 @@ public:
 
     void LogLine(const std::string& text) override;
     void ShowStatus(const std::string& text) override;
-    void SetProgressPosition(int position) override;
-    void SetProgressEnabled(bool enabled) override;
-    void ProcessMessages() override;
     int SelectedPort() const override;
     bool ProtectDeleting() const override;
+    void SetProgressPosition(int position) override;
+    void SetProgressEnabled(bool enabled) override;
     void SetStartEnabled(bool enabled) override;
     void SetPortChoiceEnabled(bool enabled) override;
     void CloseMainWindow() override;
+    // Handles the window's pending events; true once Quit or the close box
+    // asked the server to stop.
+    bool ProcessMessages() override;
 
     QPlainTextEdit* Memo1;
     QPushButton* btnQuit1;
@@ -56,6 +64,7 @@ private:
     void FitOuterSize();
 
     ServerStack stack_;
+    bool stopRequested_ = false;
     // True while the server loop runs: a close request then only raises the
     // abort, and the loop closes the window itself once it has ended.
     bool serving_ = false;

@@ -3,7 +3,7 @@
 #include "peer/Peer.h"
 #include "support/ChildProcess.h"
 #include "support/Pty.h"
-#include "support/ServerHarness.h"
+#include "support/ByteLiterals.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

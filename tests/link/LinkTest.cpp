@@ -15,7 +15,7 @@ namespace {
 struct LinkFixture : ::testing::Test {
     LinkFixture() : link(op, ticks, opener)
     {
-        EXPECT_TRUE(link.OpenSelectedPort());
+        EXPECT_TRUE(link.OpenPort("COM1"));
         op.messageTurns = 0;
     }
 
@@ -131,7 +131,7 @@ TEST_F(LinkFixture, SendRetriesIgnoreTheClockButStopOnAbort)
     EXPECT_EQ(op.messageTurns, 20);
 }
 
-TEST(LinkPortChoice, MissingSerialPortIsLoggedParallelIsNotOffered)
+TEST(LinkPort, OpensThePortByNameAndReportsAFailure)
 {
     RecordingOperator op;
     FakeTicks ticks;
@@ -139,17 +139,17 @@ TEST(LinkPortChoice, MissingSerialPortIsLoggedParallelIsNotOffered)
     Link link(op, ticks, opener);
 
     opener.fail = true;
-    op.portIndex = 2;
-    EXPECT_FALSE(link.OpenSelectedPort());
+    EXPECT_FALSE(link.OpenPort("COM3"));
     EXPECT_EQ(link.PortName, "COM3");
-    EXPECT_EQ(op.log, std::vector<std::string>{"Initialising port COM3"});
     EXPECT_EQ(opener.opened, std::vector<std::string>{"COM3"});
+    EXPECT_TRUE(op.log.empty()) << "the caller logs the failure";
+}
 
-    // The parallel cable is not supported yet: no device is opened for it.
-    op.log.clear();
-    op.portIndex = 4;
-    EXPECT_FALSE(link.OpenSelectedPort());
-    EXPECT_EQ(link.PortName, "LPT1");
-    EXPECT_EQ(op.log, std::vector<std::string>{"The parallel cable (LPT1) is not supported by this version"});
-    EXPECT_EQ(opener.opened.size(), 1u);
+TEST_F(LinkFixture, StopAskedForAtTheMessagePumpRaisesAbortRequested)
+{
+    op.onMessages = [this] { op.stopRequested = op.messageTurns == 3; };
+    link.TimeoutMs = 0;
+    link.ReceiveByte();
+    EXPECT_TRUE(link.AbortRequested);
+    EXPECT_EQ(op.messageTurns, 3);
 }

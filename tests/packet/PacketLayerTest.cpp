@@ -3,7 +3,7 @@
 #include "support/FakeTicks.h"
 #include "support/MemoryPort.h"
 #include "support/RecordingOperator.h"
-#include "support/ServerHarness.h"
+#include "support/ByteLiterals.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 struct PacketFixture : ::testing::Test {
     PacketFixture() : link(op, ticks, opener), packets(link)
     {
-        EXPECT_TRUE(link.OpenSelectedPort());
+        EXPECT_TRUE(link.OpenPort("COM1"));
         op.messageTurns = 0;
     }
 

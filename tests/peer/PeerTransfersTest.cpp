@@ -102,16 +102,19 @@ TEST(PeerTransfers, FailuresAreReportedAndAnOpenTransferIsCancelled)
         bool echo;
         TransferOutcome outcome;
         std::vector<uint8_t> sent;
+        const char* message;
     } cases[] = {
-        {"no echo", {}, false, TransferOutcome::NoEcho, {0x10}},
-        {"open error", {OpenErrorWire}, true, TransferOutcome::OpenError, request},
-        {"silence", {}, true, TransferOutcome::NoAnswer, request},
+        {"no echo", {}, false, TransferOutcome::NoEcho, {0x10}, "no answer to 0x10 (expected 0xEF within a second)"},
+        {"open error", {OpenErrorWire}, true, TransferOutcome::OpenError, request,
+         "the server could not open the file (ptOpenError)"},
+        {"silence", {}, true, TransferOutcome::NoAnswer, request, "the server stopped answering"},
         {"unexpected", {OkWire, Peer::Encode(ptDeleteError, {})}, true, TransferOutcome::Unexpected,
-         Concat({request, Ok, Cancel})},
+         Concat({request, Ok, Cancel}), "unexpected answer 0x84 from the server"},
         // Our repeat request was damaged too: the server's answer to it is
         // ptRepeat, and its block cannot be had again.
         {"lost", {OkWire, {0x00, 0x01, 0x00}, RepeatWire}, true, TransferOutcome::Lost,
-         Concat({request, Ok, Repeat, Cancel})},
+         Concat({request, Ok, Repeat, Cancel}),
+         "a repeat request was damaged as well, so the transfer cannot go on safely; try again"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,7 +123,7 @@ TEST(PeerTransfers, FailuresAreReportedAndAnOpenTransferIsCancelled)
         const auto result = run.Load(loaded);
 
         EXPECT_EQ(result.outcome, c.outcome);
-        EXPECT_FALSE(result.Message().empty());
+        EXPECT_EQ(result.Message(), c.message);
         EXPECT_EQ(run.port.output, c.sent);
         EXPECT_TRUE(loaded.empty());
     }

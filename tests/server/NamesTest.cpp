@@ -1,4 +1,5 @@
-#include "server/Names.h"
+#include "protocol/Petscii.h"
+#include "server/RequestName.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "peer/Peer.h"
+#include "support/ByteLiterals.h"
 #include "support/ServerHarness.h"
 
 #include <gtest/gtest.h>
@@ -101,10 +102,30 @@ TEST(ServerLoop, PortThatCannotBeOpenedLeavesEverythingAsItWas)
     ServerHarness h;
     h.opener.fail = true;
     h.op.portIndex = 2;
-    h.RunUntilQuiet();
+    EXPECT_FALSE(h.server.Start());
 
     EXPECT_EQ(h.op.log, (Lines{"Initialising port COM3", "Can't initialize port COM3"}));
     EXPECT_TRUE(h.op.startEnabled);
     EXPECT_TRUE(h.op.portChoiceEnabled);
+    EXPECT_FALSE(h.op.closed);
+
+    // The parallel cable is not driven yet: no device is opened for it.
+    h.op.log.clear();
+    h.op.portIndex = 4;
+    EXPECT_FALSE(h.server.Start());
+    EXPECT_EQ(h.op.log, (Lines{"The parallel cable (LPT1) is not supported by this version", "Can't initialize port LPT1"}));
+    EXPECT_EQ(h.opener.opened, Lines{"COM3"});
+}
+
+TEST(ServerLoop, FrontEndWithoutProgressBarOrControlsIsServedAllTheSame)
+{
+    ServerHarness h;
+    Server console(ServerOperator{h.op, h.op}, h.link, h.packets, h.files);
+    h.Feed(Bytes({0x41}));
+    EXPECT_TRUE(console.Start());
+
+    EXPECT_EQ(h.op.log, (Lines{"Initialising port COM1", "Waiting for command from C64...", "Action",
+                               "Waiting for command from C64...", " terminated!"}));
+    EXPECT_TRUE(h.op.progress.empty());
     EXPECT_FALSE(h.op.closed);
 }

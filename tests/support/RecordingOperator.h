@@ -1,6 +1,7 @@
 #pragma once
 
-#include "link/Operator.h"
+#include "link/MessagePump.h"
+#include "server/ServerOperator.h"
 
 #include <functional>
 #include <string>
@@ -8,28 +9,33 @@
 
 namespace torvane::test {
 
-// Records what the server shows; `onMessages` runs at every message turn.
-class RecordingOperator final : public Operator {
+// Records what the server shows and does every job a front end can have;
+// `onMessages` runs at every message turn.
+class RecordingOperator final : public OperatorLog,
+                                public OperatorSettings,
+                                public ProgressDisplay,
+                                public ServingControls,
+                                public MessagePump {
 public:
-    void LogLine(const std::string& text) override
-    {
-        log.push_back(text);
-        ProcessMessages();
-    }
+    void LogLine(const std::string& text) override { log.push_back(text); }
     void ShowStatus(const std::string& text) override { statuses.push_back(text); }
     void SetProgressPosition(int position) override { progress.push_back(position); }
     void SetProgressEnabled(bool enabled) override { progressEnabled = enabled; }
-    void ProcessMessages() override
+    bool ProcessMessages() override
     {
         ++messageTurns;
         if (onMessages)
             onMessages();
+        return stopRequested;
     }
     int SelectedPort() const override { return portIndex; }
     bool ProtectDeleting() const override { return protectDeleting; }
     void SetStartEnabled(bool enabled) override { startEnabled = enabled; }
     void SetPortChoiceEnabled(bool enabled) override { portChoiceEnabled = enabled; }
     void CloseMainWindow() override { closed = true; }
+
+    // The whole operator, for a Server.
+    ServerOperator All() { return ServerOperator{*this, *this, this, this}; }
 
     std::vector<std::string> log;
     std::vector<std::string> statuses;
@@ -40,6 +46,7 @@ public:
     bool startEnabled = true;
     bool portChoiceEnabled = true;
     bool closed = false;
+    bool stopRequested = false;
     long messageTurns = 0;
     std::function<void()> onMessages;
 };

@@ -4,7 +4,8 @@
 
 namespace torvane::test {
 
-ServerHarness::ServerHarness() : link(op, ticks, opener), packets(link), server(op, link, packets, files)
+ServerHarness::ServerHarness()
+    : link(op, ticks, opener), packets(link), server(op.All(), link, packets, files)
 {
     // Nothing more from the C64 while the server waits for it without
     // limit: the test is over, stop as Quit would.
@@ -22,14 +23,6 @@ void ServerHarness::FeedPacket(uint8_t type, std::span<const uint8_t> payload)
 void ServerHarness::RunUntilQuiet()
 {
     server.Start();
-}
-
-std::vector<uint8_t> Bytes(std::initializer_list<int> values)
-{
-    std::vector<uint8_t> bytes;
-    for (const int v : values)
-        bytes.push_back(uint8_t(v));
-    return bytes;
 }
 
 } // namespace torvane::test

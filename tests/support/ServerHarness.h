@@ -40,6 +40,4 @@ struct ServerHarness {
     Server server;
 };
 
-std::vector<uint8_t> Bytes(std::initializer_list<int> values);
-
 } // namespace torvane::test

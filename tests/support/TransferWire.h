@@ -1,10 +1,9 @@
 #pragma once
 
 #include "peer/Peer.h"
+#include "support/ByteLiterals.h"
 
 #include <cstdint>
-#include <initializer_list>
-#include <string_view>
 #include <vector>
 
 namespace torvane::test {
@@ -14,19 +13,6 @@ inline const std::vector<uint8_t> OkWire{0x80, 0x00, 0x2F};
 inline const std::vector<uint8_t> EndWire{0x81, 0x00, 0xEB};
 inline const std::vector<uint8_t> RepeatWire{0x82, 0x00, 0xBE};
 inline const std::vector<uint8_t> OpenErrorWire{0x83, 0x00, 0x7A};
-
-inline std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts)
-{
-    std::vector<uint8_t> all;
-    for (const auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-inline std::vector<uint8_t> AsBytes(std::string_view text)
-{
-    return {text.begin(), text.end()};
-}
 
 // File contents that do not repeat every 255 or 256 bytes, so a block
 // sent twice or out of order shows.

@@ -95,12 +95,19 @@ TEST_F(Serving, PortThatCannotBeOpenedLeavesStartAndPortChoiceThenAnotherPortSer
                                               "Initialising port COM1", Waiting, Terminated}));
 }
 
+// The server reads the setting through its operator at every delete, so
+// a click while serving counts from the next delete on.
 TEST_F(Serving, ProtectDeletingCanBeSwitchedWhileServing)
 {
+    const OperatorSettings& serverReads = form;
+    EXPECT_TRUE(serverReads.ProtectDeleting()) << "on at program start";
     PressStartFromTheEventLoop();
-    WhenLogged(form, Waiting, [this] {
+    WhenLogged(form, Waiting, [&] {
+        ASSERT_TRUE(form.CheckBox1->isEnabled());
         form.CheckBox1->click();
-        EXPECT_FALSE(form.ProtectDeleting());
+        EXPECT_FALSE(serverReads.ProtectDeleting());
+        form.CheckBox1->click();
+        EXPECT_TRUE(serverReads.ProtectDeleting());
         form.btnQuit1->click();
     });
     RunUntilProgramEnds(form);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "packet/PacketLayer.h"
-
 #include <string>
 
 namespace torvane {
@@ -14,7 +12,5 @@ namespace torvane {
 std::string PetsciiToName(const std::string& text);
 // Host name to the C64's form: host lower case becomes 0x41-0x5A.
 std::string NameToPetscii(const std::string& name);
-// The payload of a received request as a host name.
-std::string RequestName(const TPacket& rx);
 
 } // namespace torvane

@@ -1,4 +1,4 @@
-#include "server/Names.h"
+#include "protocol/Petscii.h"
 
 namespace torvane {
 
@@ -24,11 +24,6 @@ std::string NameToPetscii(const std::string& name)
             c = char(b & 0xDF);
     }
     return text;
-}
-
-std::string RequestName(const TPacket& rx)
-{
-    return PetsciiToName(std::string(reinterpret_cast<const char*>(rx.Data.data()), rx.Length));
 }
 
 } // namespace torvane

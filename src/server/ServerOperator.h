@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+namespace torvane {
+
+// The server's view of whoever runs it, split by job so that a front end
+// implements only what it has. The message pump is the link's (MessagePump).
+
+// The log and the status text: every front end has them.
+class OperatorLog {
+public:
+    virtual ~OperatorLog() = default;
+    // Appends one line to the log. The server processes pending messages
+    // right after it.
+    virtual void LogLine(const std::string& text) = 0;
+    // Sets the window caption and then the application title.
+    virtual void ShowStatus(const std::string& text) = 0;
+};
+
+// The settings the server reads at the moment it needs them.
+class OperatorSettings {
+public:
+    virtual ~OperatorSettings() = default;
+    // Index into the port choice: 0-3 COM1-COM4, 4-5 LPT1-LPT2; read at Start.
+    virtual int SelectedPort() const = 0;
+    // "Protect deleting"; read at every delete.
+    virtual bool ProtectDeleting() const = 0;
+};
+
+// A load's progress bar, where there is one.
+class ProgressDisplay {
+public:
+    virtual ~ProgressDisplay() = default;
+    virtual void SetProgressPosition(int position) = 0;
+    virtual void SetProgressEnabled(bool enabled) = 0;
+};
+
+// The controls a window locks while the server runs, where there are any.
+class ServingControls {
+public:
+    virtual ~ServingControls() = default;
+    virtual void SetStartEnabled(bool enabled) = 0;
+    virtual void SetPortChoiceEnabled(bool enabled) = 0;
+    // The server's last act: closing the main window ends the program.
+    virtual void CloseMainWindow() = 0;
+};
+
+// What a front end hands the server; the jobs it lacks stay null.
+struct ServerOperator {
+    OperatorLog& log;
+    OperatorSettings& settings;
+    ProgressDisplay* progress = nullptr;
+    ServingControls* controls = nullptr;
+};
+
+} // namespace torvane
