@@ -2,7 +2,7 @@
 
 #include "link/Link.h"
 #include "link/PortChoice.h"
-#include "link/SerialPort.h"
+#include "link/DevicePortOpener.h"
 #include "link/TickSource.h"
 #include "packet/PacketLayer.h"
 #include "server/Server.h"
