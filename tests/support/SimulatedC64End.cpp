@@ -70,9 +70,10 @@ void SimulatedC64End::Step()
         if (!HandshakeHigh())
             return;
         GroupDone();
-        phase_ = Phase::Listening;
-        if (++groupsReceivedOfByte_ < 3)
+        if (++groupsReceivedOfByte_ < 3) {
+            Listen();
             return;
+        }
         bytes_->TryWrite(byteReceived_);
         groupsReceivedOfByte_ = 0;
         byteReceived_ = 0;
@@ -85,7 +86,7 @@ void SimulatedC64End::Step()
                 phase_ = Phase::Presenting;
         } else if (groupsSentOfByte_ == 0 && offerReads_ == 2) {
             holdingBack_ = true;
-            phase_ = Phase::Listening;
+            Listen();
         }
         return;
     case Phase::Presenting:
@@ -117,6 +118,11 @@ void SimulatedC64End::Resolve()
         }
         return;
     }
+    Listen();
+}
+
+void SimulatedC64End::Listen()
+{
     if (!Stalls(PcStep::S1) && !Stalls(PcStep::S2))
         phase_ = Phase::Listening;
 }

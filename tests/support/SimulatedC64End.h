@@ -64,6 +64,8 @@ private:
     void Step();
     // Between bytes: offer the next one, or listen.
     void Resolve();
+    // Gets ready for the PC's next group.
+    void Listen();
     bool Stalls(PcStep step);
     void GroupDone();
     uint8_t Lines() const;
