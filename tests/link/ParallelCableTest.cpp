@@ -127,7 +127,7 @@ TEST(ParallelCable, SentGroupFollowsTheSteps)
     const uint16_t data = 0x378, status = 0x379;
     Accesses expected;
     for (const uint8_t g : {5, 4, 2}) {
-        const Accesses group{In(status, 0x80), In(status, 0x80), Out(data, g), In(status, 0xC0), In(status, 0xC0),
+        const Accesses group{In(status, 0x80), In(status, 0x80), Out(data, g), In(status, 0x40), In(status, 0x40),
                              Out(data, uint8_t(g | 0x08))};
         expected.insert(expected.end(), group.begin(), group.end());
     }

@@ -152,7 +152,7 @@ uint8_t SimulatedC64End::Lines() const
     const uint8_t group = groupsToSend.empty() ? 0 : uint8_t(groupsToSend.front() << 3);
     switch (phase_) {
     case Phase::Listening: return Busy;
-    case Phase::Acked:
+    case Phase::Acked: return Ack; // both answers S4 takes
     case Phase::Released: return Busy | Ack;
     case Phase::Offering: return Ack | group;
     case Phase::Presenting: return group;
