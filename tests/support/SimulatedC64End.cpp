@@ -98,8 +98,11 @@ void SimulatedC64End::Step()
         phase_ = Phase::Released;
         return;
     case Phase::Released:
+        // After a whole byte the C64 looks for its next one only once the
+        // PC has begun its next transfer, as a serial line is read only by
+        // a PC that waits for a byte.
         if (groupsSentOfByte_ == 0)
-            Resolve();
+            Listen();
         else if (!Stalls(PcStep::R1))
             phase_ = Phase::Offering;
         return;

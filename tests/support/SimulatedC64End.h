@@ -24,12 +24,12 @@ enum class PcStep { R1, R3, R6, S1, S2, S4 };
 // It carries the bytes of `bytes`, a byte port as the PC would see a serial
 // line (a MemoryPort: what the C64 sends is read from it, what the PC sends
 // is written to it, with its hooks), so whole packets and scripted answers
-// work as on the serial cable. Like a C64 that has something to say while
-// the PC talks, it holds its bytes back while the PC sends: a PC that wants
-// to receive takes an offered group after at most two status reads (the
-// second of the two reads that end a received group may already show the
-// next offer), so a third read while the first group of a byte is offered
-// means the PC is sending.
+// work as on the serial cable, bytes queued ahead of their turn included:
+// a PC that wants to receive takes an offered byte at the first status read
+// that shows it (its next access reads the data register), so a PC that
+// reads the status twice over the offer of a byte's first group without
+// touching the data register is waiting to send. The C64 then holds its
+// byte back, listens, and offers it again once the PC's byte is in.
 class SimulatedC64End final : public RegisterAccess {
 public:
     SimulatedC64End(std::unique_ptr<BytePort> bytes, uint16_t dataPort);
