@@ -48,10 +48,12 @@ std::unique_ptr<RegisterAccess> OpenIoPortRegisters(uint16_t dataPort, PortFailu
 #ifdef TORVANE_PORT_IO
     if (ioperm(dataPort, RegisterCount, 1) == 0)
         return std::make_unique<IoPortRegisters>(dataPort);
-    failure = {AddressRange(dataPort), "", errno};
+    const int code = errno;
 #else
-    failure = {AddressRange(dataPort), "direct port I/O on this processor", ENOSYS};
+    const int code = ENOSYS;
 #endif
+    // Some kernels are built without it (ENOSYS), even for root.
+    failure = {AddressRange(dataPort), code == ENOSYS ? "no direct port I/O on this system" : "", code};
     return nullptr;
 }
 
