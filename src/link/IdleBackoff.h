@@ -14,7 +14,7 @@ namespace torvane {
 class IdleBackoff {
 public:
     static constexpr int64_t StillAfterUs = 10000;
-    static constexpr int64_t PauseUs = 500;
+    static constexpr int64_t PauseUs = 1000;
 
     // A microsecond clock and a pause, the system's by default.
     using Clock = std::function<int64_t()>;
