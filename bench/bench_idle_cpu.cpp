@@ -1,6 +1,6 @@
 // CPU time the headless server uses while it waits for a command.
 #include "support/ChildProcess.h"
-#include "support/Pty.h"
+#include "cable/Pty.h"
 
 #include <chrono>
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace torvane;
 using namespace torvane::test;
 
 namespace {

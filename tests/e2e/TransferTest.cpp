@@ -1,5 +1,5 @@
 #include "support/ChildProcess.h"
-#include "support/PtyRelay.h"
+#include "cable/CableSimulator.h"
 #include "support/TempDir.h"
 #include "support/TransferWire.h"
 
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+using namespace torvane;
 using namespace torvane::test;
 
 namespace {
@@ -42,7 +43,7 @@ struct HeadlessTransfer : ::testing::Test {
 
     TempDir served;
     TempDir local;
-    PtyRelay cable;
+    CableSimulator cable;
     ChildProcess server;
     std::unique_ptr<ChildProcess> client;
 };
@@ -54,7 +55,7 @@ TEST_F(HeadlessTransfer, LoadComesOutEqualThoughABlockIsDamagedOnItsWay)
     const auto content = Pattern(FileSize);
     served.Write("Big.bin", content);
     // A payload byte of the eleventh block, behind the echo and the ptOk.
-    cable.Damage(PtyRelay::FirstToSecond, 1 + 3 + 10 * PacketSize + 3 + 100);
+    cable.Damage(CableSimulator::FirstToSecond, 1 + 3 + 10 * PacketSize + 3 + 100);
     const auto out = (local.path() / "big.bin").string();
 
     ASSERT_EQ(Client({"load", "big.bin", out}), 0) << client->Errors();
@@ -63,7 +64,7 @@ TEST_F(HeadlessTransfer, LoadComesOutEqualThoughABlockIsDamagedOnItsWay)
     EXPECT_NE(server.Output().find("Sending file:Big.bin\n"), std::string::npos) << server.Output();
     // Echo, ptOk, the full blocks with the damaged one twice, the last
     // block, ptEnd.
-    EXPECT_EQ(cable.Relayed(PtyRelay::FirstToSecond), 1 + 3 + (FileSize / 255 + 1) * PacketSize + (FileSize % 255 + 4) + 3);
+    EXPECT_EQ(cable.Relayed(CableSimulator::FirstToSecond), 1 + 3 + (FileSize / 255 + 1) * PacketSize + (FileSize % 255 + 4) + 3);
 }
 
 TEST_F(HeadlessTransfer, SaveComesOutEqualThoughABlockIsDamagedOnItsWay)
@@ -71,7 +72,7 @@ TEST_F(HeadlessTransfer, SaveComesOutEqualThoughABlockIsDamagedOnItsWay)
     const auto content = Pattern(FileSize, 5);
     const auto file = local.Write("data.bin", content);
     // A payload byte of the twenty-first block, behind 0x10 and the request.
-    cable.Damage(PtyRelay::SecondToFirst, 1 + (4 + 8) + 20 * PacketSize + 3 + 50);
+    cable.Damage(CableSimulator::SecondToFirst, 1 + (4 + 8) + 20 * PacketSize + 3 + 50);
 
     ASSERT_EQ(Client({"save", file.string()}), 0) << client->Errors();
     EXPECT_EQ(client->Output(), "Saved " + std::to_string(FileSize) + " bytes as data.bin\n");
