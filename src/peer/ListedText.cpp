@@ -13,6 +13,7 @@ void AppendShown(std::string& out, uint8_t c)
     case 0x5C: out += "\u00A3"; return; // pound sign
     case 0x5E: out += "\u2191"; return; // arrow up
     case 0x5F: out += "\u2190"; return; // arrow left
+    case 0x7E: out += "\u03C0"; return; // pi: how a C64 shows the "~" of an 8.3 alias
     default: break;
     }
     // Blanks, digits, punctuation and capitals match ASCII.
