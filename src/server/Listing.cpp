@@ -18,7 +18,7 @@ void Server::ListBuild()
 // A ptEnd from the C64 stops a listing early.
 void Server::ListAwait()
 {
-    AwaitBlockRequest(ssListChunk, true);
+    AwaitBlockRequest(ssListChunk, OnEnd::Stop);
 }
 
 void Server::ListChunk()

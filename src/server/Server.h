@@ -71,7 +71,8 @@ private:
     // What a load and a listing share: the wait for the C64's next request,
     // and the sending of the next block from a file or the listing.
     using BlockSource = std::function<size_t(std::span<uint8_t> into)>;
-    void AwaitBlockRequest(TServerState sendBlock, bool endStops);
+    enum class OnEnd { KeepWaiting, Stop };
+    void AwaitBlockRequest(TServerState sendBlock, OnEnd onEnd);
     bool SendNextBlock(const BlockSource& source, TServerState awaitRequest);
     void LoadName();
     void OpenForLoad();

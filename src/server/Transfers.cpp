@@ -85,9 +85,9 @@ void Server::OpenForLoad()
 }
 
 // The C64 asks for the next block with ptOk, for the last packet again
-// with ptRepeat, and stops with ptCancel; ptEnd stops only where
-// `endStops` says so. A damaged request is asked for again.
-void Server::AwaitBlockRequest(TServerState sendBlock, bool endStops)
+// with ptRepeat, and stops with ptCancel; what ptEnd does differs. A
+// damaged request is asked for again.
+void Server::AwaitBlockRequest(TServerState sendBlock, OnEnd onEnd)
 {
     switch (ReceiveTransferReply()) {
     case TransferReply::Aborted: return;
@@ -105,7 +105,7 @@ void Server::AwaitBlockRequest(TServerState sendBlock, bool endStops)
         break;
     case ptCancel: EndTransfer(); break;
     case ptEnd:
-        if (endStops)
+        if (onEnd == OnEnd::Stop)
             EndTransfer();
         break;
     default: break;
@@ -133,7 +133,7 @@ bool Server::SendNextBlock(const BlockSource& source, TServerState awaitRequest)
 // A ptEnd from the C64 is no answer during a load: it keeps waiting.
 void Server::LoadAwait()
 {
-    AwaitBlockRequest(ssLoadBlock, false);
+    AwaitBlockRequest(ssLoadBlock, OnEnd::KeepWaiting);
 }
 
 void Server::LoadBlock()
