@@ -1,3 +1,4 @@
+#include "protocol/ListingFormat.h"
 #include "support/ChildProcess.h"
 #include "cable/CableSimulator.h"
 #include "support/TempDir.h"
@@ -98,4 +99,33 @@ TEST_F(HeadlessTransfer, ClientPingOpensATransaction)
     EXPECT_EQ(Client({"ping"}), 0) << client->Errors();
     EXPECT_EQ(client->Output(), "Server answered 0xEF\n");
     EXPECT_TRUE(server.WaitForOutput(Waiting + "Action\nTimeOut error\n" + Waiting)) << server.Output();
+}
+
+TEST_F(HeadlessTransfer, DirPrintsTheListingAsTheC64ListsItAndStoresItsImage)
+{
+    std::filesystem::create_directory(served.path() / "Games");
+    served.Write("Notes.txt", Pattern(300));
+    served.Write("Pac Man Deluxe.prg", Pattern(300));
+    std::filesystem::permissions(served.Write("readme.txt", Pattern(1000)), std::filesystem::perms::owner_read);
+    // 65536 blocks: the line number wraps to 0 and "!" says so.
+    std::filesystem::resize_file(served.Write("huge.dat", {}), 65535 * 254 + 1);
+    const auto raw = local.path() / "dir.prg";
+
+    ASSERT_EQ(Client({"dir", "--raw", raw.string()}), 0) << client->Errors();
+    const auto blanks = [](size_t count) { return std::string(count, ' '); };
+    EXPECT_EQ(client->Output(), "0 \" KORIV TORVANE   \" V4.0\n"
+                                "0    \"..\"" + blanks(15) + "DIR  \n"
+                                "0    \"GAMES\"" + blanks(12) + "DIR  \n"
+                                "0    \"HUGE.DAT\"" + blanks(8) + "!PRG  \n"
+                                "2    \"NOTES.TXT\"" + blanks(8) + "PRG  \n"
+                                "2    \"PACMAN\u03C01.PRG\"" + blanks(5) + "PRG  \n"
+                                "4    \"README.TXT\"" + blanks(7) + "PRG< \n"
+                                "8  BLOCKS FULL." + blanks(7) + "\n");
+    EXPECT_NE(server.Output().find("Sending file:$\n" + Waiting), std::string::npos) << server.Output();
+
+    // The image as a C64 or an emulator loads it: to 0x0401, six entries.
+    const auto image = local.Read("dir.prg");
+    ASSERT_EQ(image.size(), 59u + 6 * 32);
+    EXPECT_TRUE(std::equal(torvane::ListHeader.begin(), torvane::ListHeader.end(), image.begin()));
+    EXPECT_TRUE(std::equal(torvane::ListTrailer.begin(), torvane::ListTrailer.end(), image.end() - 23));
 }
