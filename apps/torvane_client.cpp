@@ -1,4 +1,5 @@
 // Plays the C64's side of the cable, to check a set-up without a C64.
+#include "ClientListing.h"
 #include "ClientTransfers.h"
 #include "link/SerialPort.h"
 #include "link/SystemError.h"
@@ -42,6 +43,9 @@ int main(int argc, char** argv)
     auto* save = app.add_subcommand("save", "Save a file to the server");
     save->add_option("FILE", saveFile, "File to send")->required()->check(CLI::ExistingFile);
     save->add_option("NAME", saveName, "Name on the server (default: FILE's own name); sent in the C64's capitals");
+    std::string rawPath;
+    auto* dir = app.add_subcommand("dir", "List the server's directory as a C64 shows it after LOAD\"$\",8 and LIST");
+    dir->add_option("--raw", rawPath, "Also store the listing as a .prg file, load address first");
     CLI11_PARSE(app, argc, argv);
 
     std::unique_ptr<BytePort> port;
@@ -63,5 +67,7 @@ int main(int argc, char** argv)
         return LoadVerb(peer, loadName, loadOut);
     if (save->parsed())
         return SaveVerb(peer, saveFile, saveName);
+    if (dir->parsed())
+        return DirVerb(peer, rawPath);
     return 1;
 }

@@ -69,9 +69,9 @@ void Server::Step()
     case ssSaveAck: SaveAck(); break;
     case ssCommandParse:
     case ssCommandRun: Unavailable("Disk commands", ptError); break;
-    case ssListBuild:
-    case ssListAwait:
-    case ssListChunk: Unavailable("Directory listings", ptOpenError); break;
+    case ssListBuild: ListBuild(); break;
+    case ssListAwait: ListAwait(); break;
+    case ssListChunk: ListChunk(); break;
     }
 }
 
