@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace torvane;
 using namespace torvane::test;
@@ -16,11 +17,11 @@ using Packets = std::vector<std::vector<uint8_t>>;
 
 // One request as the C64 makes it, from a fresh server and directory: what
 // is on the disk, what the C64 sends and answers, and what the PC must send
-// back byte for byte.
+// back byte for byte (where its own tests have not fixed that already).
 struct Request {
     std::string name;
     std::function<void(ServerHarness&)> play;
-    std::vector<uint8_t> answer;
+    std::optional<std::vector<uint8_t>> answer;
     // Checks the served directory afterwards.
     std::function<void(const ServerHarness&)> check = [](const ServerHarness&) {};
 };
@@ -36,6 +37,14 @@ void AnswerInTurn(ServerHarness& h, Packets packets)
 
 const std::vector<uint8_t> LoadContent = Pattern(600);
 const std::vector<uint8_t> SaveContent = Pattern(300, 7);
+
+// A C64 that takes every block: ptOk to everything but ptEnd.
+void TakeEverything(ServerHarness& h)
+{
+    AnswerPackets(h.Port(), [](const PeerPacket& packet) {
+        return packet.type == ptEnd ? std::vector<uint8_t>() : Peer::Encode(ptOk, {});
+    });
+}
 
 std::vector<Request> Requests()
 {
@@ -61,6 +70,22 @@ std::vector<Request> Requests()
          },
          Concat({{0xEF}, OkWire, OkWire, OkWire}),
          [](const ServerHarness& h) { EXPECT_EQ(h.dir.Read("notes"), SaveContent); }},
+        {"Listing",
+         [](ServerHarness& h) {
+             for (int i = 0; i < 10; ++i)
+                 h.dir.Write("file" + std::to_string(i), LoadContent);
+             h.Feed(Bytes({0x10}));
+             h.FeedPacket(ptLoad, AsBytes("$"));
+             TakeEverything(h);
+         },
+         std::nullopt,
+         [](const ServerHarness& h) {
+             // The echo, ptOk, an image of 59 + 32 * 11 bytes in two blocks, ptEnd.
+             const auto& wire = h.opener.port->output;
+             ASSERT_EQ(wire.size(), 4u + (3 + 255 + 1) + (3 + 156 + 1) + 3);
+             EXPECT_EQ(std::vector(wire.begin(), wire.begin() + 4), Concat({{0xEF}, OkWire}));
+             EXPECT_EQ(std::vector(wire.end() - 3, wire.end()), EndWire);
+         }},
     };
 }
 
@@ -96,8 +121,10 @@ TEST_P(ParallelServer, ServesTheRequestAsOverTheSerialLine)
     const Served serial = Serve(request, 0);
     const Served parallel = Serve(request, 4);
 
-    EXPECT_EQ(parallel.wire, request.answer);
-    EXPECT_EQ(serial.wire, request.answer);
+    EXPECT_EQ(parallel.wire, serial.wire);
+    if (request.answer) {
+        EXPECT_EQ(serial.wire, *request.answer);
+    }
     ASSERT_GE(parallel.log.size(), 2u);
     EXPECT_EQ(Lines(parallel.log.begin(), parallel.log.begin() + 2),
               (Lines{"Initialising port LPT1", "LPT1 initialized O.K."}));
