@@ -16,7 +16,8 @@ namespace torvane {
 
 // The file server: a state machine turned one step per call. The handlers
 // of each subsystem live in their own file (ServerLoop.cpp for the frame
-// and the request states, Transfers.cpp for loads and saves).
+// and the request states, Transfers.cpp for loads and saves,
+// DiskCommands.cpp for disk commands).
 class Server {
 public:
     Server(const ServerOperator& op, Link& link, PacketLayer& packets, HostFileSystem& files);
@@ -41,6 +42,10 @@ public:
     int64_t ProgressCount = 0;
     // The directory search shared by the load and the listing.
     torvane::SearchRec SearchRec;
+    // The disk command: its whole text, cut down to the argument when it
+    // runs, and its letter.
+    std::string CommandText;
+    uint8_t CommandLetter = 0;
 
 private:
     // The operator's output; LogLine processes pending messages after the line.
@@ -70,6 +75,18 @@ private:
     void OpenForSave();
     void SaveAwait();
     void SaveAck();
+
+    // DiskCommands.cpp
+    void CommandParse();
+    void CommandRun();
+    // Shows the title, logs the prefix with the argument, runs the routine.
+    void RunCommand(std::string_view activity, std::string_view logPrefix, void (Server::*routine)(std::string));
+    void AnswerCommand(TPacketType reply);
+    void DiskChangeDir(std::string path);
+    void DiskChangeDrive(std::string drive);
+    void DiskScratch(std::string pattern);
+    void DiskMakeDir(std::string path);
+    void DiskRename(std::string names);
 
     ServerOperator op_;
     Link& link_;

@@ -66,8 +66,8 @@ void Server::Step()
     case ssOpenForSave: OpenForSave(); break;
     case ssSaveAwait: SaveAwait(); break;
     case ssSaveAck: SaveAck(); break;
-    case ssCommandParse:
-    case ssCommandRun: Unavailable("Disk commands", ptError); break;
+    case ssCommandParse: CommandParse(); break;
+    case ssCommandRun: CommandRun(); break;
     case ssListBuild:
     case ssListAwait:
     case ssListChunk: Unavailable("Directory listings", ptOpenError); break;
