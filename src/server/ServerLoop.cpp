@@ -68,9 +68,9 @@ void Server::Step()
     case ssSaveAck: SaveAck(); break;
     case ssCommandParse: CommandParse(); break;
     case ssCommandRun: CommandRun(); break;
-    case ssListBuild:
-    case ssListAwait:
-    case ssListChunk: Unavailable("Directory listings", ptOpenError); break;
+    case ssListBuild: ListBuild(); break;
+    case ssListAwait: ListAwait(); break;
+    case ssListChunk: ListChunk(); break;
     }
 }
 
@@ -136,14 +136,6 @@ void Server::ReadRequest()
         LogLine("Header CRC error!!");
     if (link_.TimedOut)
         LogLine("TimeOut error");
-    State = ssWaitCommand;
-}
-
-// A request this version cannot serve yet: say so on both sides.
-void Server::Unavailable(const char* what, TPacketType reply)
-{
-    LogLine(std::string(what) + " are not available in this version");
-    packets_.SendStatus(reply);
     State = ssWaitCommand;
 }
 

@@ -1,5 +1,5 @@
+#include "cable/CableSimulator.h"
 #include "support/ChildProcess.h"
-#include "support/PtyRelay.h"
 #include "support/TempDir.h"
 #include "support/TransferWire.h"
 
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+using namespace torvane;
 using namespace torvane::test;
 
 namespace {
@@ -42,7 +43,7 @@ struct HeadlessCommands {
 
     TempDir served;
     TempDir local;
-    PtyRelay cable;
+    CableSimulator cable;
     std::unique_ptr<ChildProcess> server;
     std::unique_ptr<ChildProcess> client;
 };
@@ -107,7 +108,7 @@ TEST(HeadlessCommand, DeletingNeedsAllowDelete)
 
 TEST(HeadlessCommand, ClientSaysSoWhenNothingAnswers)
 {
-    PtyRelay cable; // nobody on the other end
+    CableSimulator cable; // nobody on the other end
     ChildProcess client({TORVANE_CLIENT_BIN, "--device", cable.SecondPath(), "cmd", "c:games"});
     EXPECT_EQ(client.Wait(std::chrono::seconds(30)), 1);
     EXPECT_EQ(client.Output(), "");

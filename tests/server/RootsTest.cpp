@@ -56,10 +56,13 @@ struct ServedBesideOthers {
             return first ? Peer::Encode(ptData, content) : Peer::Encode(ptEnd, {});
         });
     }
+    // Contents or the name of a file outside went over the cable.
     bool SentOutside()
     {
         const auto& out = h.Port().output;
-        return std::search(out.begin(), out.end(), Outside.begin(), Outside.end()) != out.end();
+        const auto secretName = AsBytes("SECRET");
+        return std::search(out.begin(), out.end(), Outside.begin(), Outside.end()) != out.end() ||
+               std::search(out.begin(), out.end(), secretName.begin(), secretName.end()) != out.end();
     }
     bool CurrentFolderIsServed() const
     {
@@ -71,12 +74,13 @@ struct ServedBesideOthers {
     std::filesystem::path served = h.dir.path() / "served";
 };
 
-enum class Request { Load, Save, ChangeDir, ChangeDrive, Scratch, MakeDir, RenameTo, RenameFrom };
+enum class Request { Load, Listing, Save, ChangeDir, ChangeDrive, Scratch, MakeDir, RenameTo, RenameFrom };
 
 const char* NameOf(Request request)
 {
     switch (request) {
     case Request::Load: return "Load";
+    case Request::Listing: return "Listing";
     case Request::Save: return "Save";
     case Request::ChangeDir: return "ChangeDir";
     case Request::ChangeDrive: return "ChangeDrive";
@@ -114,6 +118,12 @@ TEST_P(EscapeAttempt, NeverTouchesAnythingOutsideTheServedFolder)
         test.Request(ptLoad, name);
         test.TakeEverything();
         break;
+    case Request::Listing:
+        // Wherever the name may lead, the listing is of a served folder.
+        test.h.files.ChangeDirectory(name);
+        test.Request(ptLoad, "$");
+        test.TakeEverything();
+        break;
     case Request::Save:
         test.Request(ptSave, name);
         test.SaveOnAccept(AsBytes("written"));
@@ -133,13 +143,14 @@ TEST_P(EscapeAttempt, NeverTouchesAnythingOutsideTheServedFolder)
 
     // The listing's search looks only inside as well.
     SearchRec rec;
-    if (test.h.files.SearchFirst(rec, name, faHidden | faSysFile | faDirectory) == 0)
+    if (test.h.files.SearchFirst(rec, name, faHidden | faSysFile | faDirectory) == 0) {
         EXPECT_TRUE(rec.directory.starts_with(test.served.string())) << rec.directory;
+    }
     test.h.files.SearchEnd(rec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roots, EscapeAttempt,
-                         ::testing::Combine(::testing::Values(Request::Load, Request::Save, Request::ChangeDir,
+                         ::testing::Combine(::testing::Values(Request::Load, Request::Listing, Request::Save, Request::ChangeDir,
                                                               Request::ChangeDrive, Request::Scratch, Request::MakeDir,
                                                               Request::RenameTo, Request::RenameFrom),
                                             ::testing::ValuesIn(EscapingNames)),

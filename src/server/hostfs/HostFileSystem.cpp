@@ -81,11 +81,8 @@ std::optional<std::string> HostFileSystem::ResolveForCreate(const std::string& n
 
 bool HostFileSystem::ChangeDirectory(const std::string& name)
 {
-    if (!IsUsable(name))
-        return false;
-    const WindowsName parsed = ParseWindowsName(name);
     Place place;
-    if (Resolve(parsed, parsed.components.size(), place) != 0)
+    if (!ResolveEntry(name, place))
         return false;
     // What entering it takes, as a chdir() would check.
     const std::string hostPath = HostPathOf(place);
