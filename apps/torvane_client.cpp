@@ -1,4 +1,5 @@
 // Plays the C64's side of the cable, to check a set-up without a C64.
+#include "ClientCommand.h"
 #include "ClientListing.h"
 #include "ClientTransfers.h"
 #include "link/SerialPort.h"
@@ -46,6 +47,10 @@ int main(int argc, char** argv)
     std::string rawPath;
     auto* dir = app.add_subcommand("dir", "List the server's directory as a C64 shows it after LOAD\"$\",8 and LIST");
     dir->add_option("--raw", rawPath, "Also store the listing as a .prg file, load address first");
+    std::string commandText;
+    auto* cmd = app.add_subcommand("cmd", "Send a disk command and print the answer (ok, error, delete error, ...)");
+    cmd->add_option("TEXT", commandText, "The command as the C64 types it, e.g. s:old.prg; sent in the C64's capitals")
+        ->required();
     CLI11_PARSE(app, argc, argv);
 
     std::unique_ptr<BytePort> port;
@@ -69,5 +74,7 @@ int main(int argc, char** argv)
         return SaveVerb(peer, saveFile, saveName);
     if (dir->parsed())
         return DirVerb(peer, rawPath);
+    if (cmd->parsed())
+        return CommandVerb(peer, commandText);
     return 1;
 }

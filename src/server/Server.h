@@ -20,7 +20,7 @@ namespace torvane {
 // The file server: a state machine turned one step per call. The handlers
 // of each subsystem live in their own file (ServerLoop.cpp for the frame
 // and the request states, Transfers.cpp for loads and saves, Listing.cpp
-// for the directory listing).
+// for the directory listing, DiskCommands.cpp for disk commands).
 class Server {
 public:
     Server(const ServerOperator& op, Link& link, PacketLayer& packets, HostFileSystem& files);
@@ -47,6 +47,10 @@ public:
     torvane::SearchRec SearchRec;
     // The last directory listing, and how far it has been sent.
     ListingImage Listing;
+    // The disk command: its whole text, cut down to the argument when it
+    // runs, and its letter.
+    std::string CommandText;
+    uint8_t CommandLetter = 0;
 
 private:
     // The operator's output; LogLine processes pending messages after the line.
@@ -59,7 +63,6 @@ private:
     bool OpenChosenPort();
     void WaitCommand();
     void ReadRequest();
-    void Unavailable(const char* what, TPacketType reply);
 
     // Transfers.cpp
     enum class TransferReply { Aborted, Good, Bad };
@@ -87,6 +90,17 @@ private:
     void ListBuild();
     void ListAwait();
     void ListChunk();
+    // DiskCommands.cpp
+    void CommandParse();
+    void CommandRun();
+    // Shows the title, logs the prefix with the argument, runs the routine.
+    void RunCommand(std::string_view activity, std::string_view logPrefix, void (Server::*routine)(std::string));
+    void AnswerCommand(TPacketType reply);
+    void DiskChangeDir(std::string path);
+    void DiskChangeDrive(std::string drive);
+    void DiskScratch(std::string pattern);
+    void DiskMakeDir(std::string path);
+    void DiskRename(std::string names);
 
     ServerOperator op_;
     Link& link_;

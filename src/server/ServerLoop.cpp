@@ -67,8 +67,8 @@ void Server::Step()
     case ssOpenForSave: OpenForSave(); break;
     case ssSaveAwait: SaveAwait(); break;
     case ssSaveAck: SaveAck(); break;
-    case ssCommandParse:
-    case ssCommandRun: Unavailable("Disk commands", ptError); break;
+    case ssCommandParse: CommandParse(); break;
+    case ssCommandRun: CommandRun(); break;
     case ssListBuild: ListBuild(); break;
     case ssListAwait: ListAwait(); break;
     case ssListChunk: ListChunk(); break;
@@ -137,14 +137,6 @@ void Server::ReadRequest()
         LogLine("Header CRC error!!");
     if (link_.TimedOut)
         LogLine("TimeOut error");
-    State = ssWaitCommand;
-}
-
-// A request this version cannot serve yet: say so on both sides.
-void Server::Unavailable(const char* what, TPacketType reply)
-{
-    LogLine(std::string(what) + " are not available in this version");
-    packets_.SendStatus(reply);
     State = ssWaitCommand;
 }
 

@@ -32,11 +32,10 @@ std::vector<uint8_t> TotalAndTrailer(unsigned total)
                    AsBytes(" BLOCKS FULL." + Blanks(7)), {0x00, 0x00, 0x00}});
 }
 
-// Lists a served directory as the server does, with the directory current.
+// Lists a served directory as the server does.
 struct Listed {
     std::vector<uint8_t> Build()
     {
-        CurrentDir inDir(dir.path());
         image.BuildListing(files, rec);
         return {image.Image().begin(), image.Image().end()};
     }
@@ -46,7 +45,7 @@ struct Listed {
     }
 
     TempDir dir;
-    HostFileSystem files{DriveMap()};
+    HostFileSystem files{dir.path().string(), DriveMap()};
     SearchRec rec;
     ListingImage image;
 };

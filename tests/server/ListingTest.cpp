@@ -142,7 +142,7 @@ TEST(Listing, RemovedCurrentDirectoryRaisesTheSystemErrorUnanswered)
 {
     ListingRun test;
     std::filesystem::create_directory(test.h.dir.path() / "gone");
-    CurrentDir inGone(test.h.dir.path() / "gone");
+    ASSERT_TRUE(test.h.files.ChangeDirectory("gone"));
     std::filesystem::remove(test.h.dir.path() / "gone");
 
     try {
