@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <thread>
 
 using namespace torvane;
@@ -50,7 +51,7 @@ int main()
     MemoryPortOpener opener;
     Link link(op, ticks, opener);
     PacketLayer packets(link);
-    HostFileSystem files{DriveMap()};
+    HostFileSystem files{std::filesystem::current_path().string(), DriveMap()};
     Server server(op.All(), link, packets, files);
 
     // From the first turn of the wait for a command, for a few seconds.
