@@ -3,6 +3,7 @@
 #include "support/ServerHarness.h"
 #include "support/TransferWire.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -86,6 +87,13 @@ std::vector<Request> Requests()
              EXPECT_EQ(std::vector(wire.begin(), wire.begin() + 4), Concat({{0xEF}, OkWire}));
              EXPECT_EQ(std::vector(wire.end() - 3, wire.end()), EndWire);
          }},
+        {"DiskCommand",
+         [](ServerHarness& h) {
+             h.Feed(Bytes({0x10}));
+             h.FeedPacket(ptDiskCommand, AsBytes("M:NEWDIR"));
+         },
+         Concat({{0xEF}, OkWire}),
+         [](const ServerHarness& h) { EXPECT_TRUE(std::filesystem::is_directory(h.dir.path() / "newdir")); }},
     };
 }
 
