@@ -38,7 +38,8 @@ struct Cable {
                 values.push_back(access.value);
         return values;
     }
-    void Abandon(long turn)
+    // The user asks to stop at the given wait turn.
+    void StopAtTurn(long turn)
     {
         op.onMessages = [this, turn] {
             if (op.messageTurns == turn)
@@ -278,7 +279,7 @@ TEST(ParallelCable, C64ThatStopsAnsweringAnywhereEndsTheByteInTime)
 TEST(ParallelCable, UsersStopEndsAWaitWithoutLimit)
 {
     Cable cable;
-    cable.Abandon(500);
+    cable.StopAtTurn(500);
     cable.link.TimeoutMs = 0;
     cable.link.ReceiveByte();
     EXPECT_TRUE(cable.link.AbortRequested);
