@@ -26,13 +26,19 @@ Server::TransferReply Server::ReceiveTransferReply()
     // good or not: the C64 has started a new transaction. It is answered
     // all the same, as the flags say.
     if (packets_.RxPacket.PacketType == ptAttention)
-        EndTransfer();
+        BreakOffTransfer();
     return packets_.RxPacket.Bad || link_.TimedOut ? TransferReply::Bad : TransferReply::Good;
 }
 
 void Server::EndTransfer()
 {
     XferFile.Close();
+    State = ssWaitCommand;
+}
+
+void Server::BreakOffTransfer()
+{
+    XferFile.Abandon();
     State = ssWaitCommand;
 }
 
@@ -99,7 +105,7 @@ void Server::LoadAwait()
         link_.TimeoutMs = SendTimeoutMs;
         packets_.SendPacket();
         break;
-    case ptCancel: EndTransfer(); break;
+    case ptCancel: BreakOffTransfer(); break;
     default: break; // ptEnd and the rest: keep waiting
     }
 }
@@ -109,6 +115,9 @@ void Server::LoadBlock()
     link_.TimeoutMs = SendTimeoutMs;
     TPacket& tx = packets_.TxPacket;
     tx.Length = uint8_t(XferFile.Read(std::span(tx.Data).first(BlockSize)));
+    // A file that does not answer gave up at the user's stop: not the end.
+    if (link_.AbortRequested)
+        return;
     if (tx.Length == 0) {
         packets_.SendStatus(ptEnd);
         EndTransfer();
@@ -151,15 +160,17 @@ void Server::SaveAwait()
     case ptData:
         // A failed or short write throws: the block is never acknowledged.
         XferFile.Write(std::span(rx.Data).first(rx.Length));
-        State = ssSaveAck;
+        // Given up at the user's stop: the block is not acknowledged.
+        if (!link_.AbortRequested)
+            State = ssSaveAck;
         break;
     case ptRepeat:
         LogLine("Repeat last status packet");
         link_.TimeoutMs = SendTimeoutMs;
         packets_.SendPacket();
         break;
-    case ptEnd:
-    case ptCancel: EndTransfer(); break;
+    case ptEnd: EndTransfer(); break;
+    case ptCancel: BreakOffTransfer(); break;
     default: break;
     }
 }
