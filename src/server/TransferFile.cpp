@@ -93,16 +93,20 @@ size_t TransferFile::Read(std::span<uint8_t> into)
 
 void TransferFile::Write(std::span<const uint8_t> bytes)
 {
-    if (bytes.empty())
-        return;
-    const ssize_t put = StoppableWrite(fd_, bytes, stopRequested_);
-    if (put < 0 && errno == EINTR)
-        return;
-    if (put < 0)
-        throw FileError(errno);
-    // A signal may cut a write short as well.
-    if (size_t(put) < bytes.size() && !(stopRequested_ && stopRequested_()))
-        throw FileError::DiskFull();
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t put = StoppableWrite(fd_, bytes.subspan(done), stopRequested_);
+        if (put < 0 && errno == EINTR)
+            return;
+        if (put < 0 && done == 0)
+            throw FileError(errno);
+        // Part of the block went in and the rest will not: the disk is full.
+        if (put <= 0)
+            throw FileError::DiskFull();
+        done += size_t(put);
+        // A signal cuts a write short too: the user may want to stop.
+        if (done < bytes.size() && stopRequested_ && stopRequested_())
+            return;
+    }
 }
 
 void TransferFile::Close()

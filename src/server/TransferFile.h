@@ -30,10 +30,11 @@ public:
     // gets its new content in a temporary file beside it, or, in a folder
     // where that cannot be made, in place as before.
     bool Create(const std::string& hostPath);
-    // Throw FileError on failure; Write throws "Disk full" on a short
-    // write. When the user asks to stop while the file does not answer,
-    // they give up instead: Read returns 0, Write returns with the block
-    // not or not wholly written, and the caller finds the stop request.
+    // Throw FileError on failure; Write throws "Disk full" when the file
+    // takes part of a block and then no more. When the user asks to stop
+    // while the file does not answer, they give up instead: Read returns 0,
+    // Write returns with the block not or not wholly written, and the
+    // caller finds the stop request.
     size_t Read(std::span<uint8_t> into);
     void Write(std::span<const uint8_t> bytes);
     // The transfer is complete: a save's new content takes the old file's
