@@ -1,9 +1,11 @@
 # make run / make test / make bench: each installs what is missing,
-# configures and builds first.
+# configures and builds first. make fuzz builds the fuzz targets with clang
+# in their own folder and runs each for FUZZ_SECONDS.
 BUILD ?= build
 ARGS ?=
+FUZZ_SECONDS ?= 600
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz clean
 
 all: build
 
@@ -26,6 +28,10 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+fuzz:
+	@./tools/install-deps.sh fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ./tools/fuzz.sh $(BUILD)-fuzz
 
 clean:
 	rm -rf $(BUILD)
