@@ -32,7 +32,7 @@ bool ParseTorvaneOptions(int argc, char** argv, TorvaneOptions& options, int& ex
     app.add_option("--dir", options.dir, "Folder to serve (default: the current folder)")->check(CLI::ExistingDirectory);
     app.add_flag("--start", options.start, "Press Start at launch (window mode)");
     app.add_flag("--headless", options.headless,
-                 "Serve at once without a window; log lines go to standard output; SIGINT or SIGTERM stops");
+                 "Serve at once without a window; log lines go to standard output; SIGINT, SIGTERM or SIGHUP stops");
     app.add_flag("--allow-delete", options.allowDelete, "Headless: turn \"Protect deleting\" off");
     app.add_flag("--verbose", options.verbose, "Headless: also print the status texts the window shows in its caption");
     try {

@@ -67,8 +67,12 @@ private:
     // Transfers.cpp
     enum class TransferReply { Aborted, Good, Bad };
     TransferReply ReceiveTransferReply();
-    // Closes the transfer file and goes back to waiting for a command.
+    // The transfer is complete: closes the file (a save's new content takes
+    // the old file's place) and goes back to waiting for a command.
     void EndTransfer();
+    // The transfer was broken off: a save over an existing file leaves it
+    // as it was. Goes back to waiting for a command.
+    void BreakOffTransfer();
     bool OpenXferFileForLoad();
     void AnswerOpen(bool opened, TServerState next);
     // What a load and a listing share: the wait for the C64's next request,

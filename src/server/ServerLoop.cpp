@@ -13,7 +13,11 @@ constexpr uint16_t RequestTimeoutMs = 1000;
 } // namespace
 
 Server::Server(const ServerOperator& op, Link& link, PacketLayer& packets, HostFileSystem& files)
-    : op_(op), link_(link), packets_(packets), files_(files)
+    : XferFile([this] {
+          link_.ProcessMessages();
+          return link_.AbortRequested;
+      }),
+      op_(op), link_(link), packets_(packets), files_(files)
 {
 }
 
@@ -30,9 +34,17 @@ bool Server::Start()
         op_.controls->SetStartEnabled(false);
         op_.controls->SetPortChoiceEnabled(false);
     }
-    do
-        Step();
-    while (!link_.AbortRequested);
+    {
+        // However serving ends, by the user's stop or by an error, a save
+        // in progress does not replace the file it was saving over.
+        struct BreakOffOnExit {
+            TransferFile& file;
+            ~BreakOffOnExit() { file.Abandon(); }
+        } breakOff{XferFile};
+        do
+            Step();
+        while (!link_.AbortRequested);
+    }
     if (op_.controls)
         op_.controls->SetStartEnabled(true);
     LogLine(" terminated!");
