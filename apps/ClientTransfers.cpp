@@ -1,5 +1,6 @@
 #include "ClientTransfers.h"
 
+#include "PartFile.h"
 #include "peer/PeerTransfers.h"
 #include "protocol/Petscii.h"
 
@@ -8,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace torvane {
@@ -83,14 +83,9 @@ int LoadVerb(Peer& peer, const std::string& name, std::string out)
             return Failed("load", name, "give OUT, the file to store it in");
     }
     // Loaded into a neighbour first, so that a failed load leaves OUT alone.
-    std::string partPath = out + ".XXXXXX";
-    const int partFd = mkstemp(partPath.data());
-    if (partFd < 0)
+    const std::string partPath = CreatePartFile(out);
+    if (partPath.empty())
         return Failed("load", name, "cannot write next to " + out);
-    const mode_t umaskBits = umask(0);
-    umask(umaskBits);
-    fchmod(partFd, 0666 & ~umaskBits);
-    ::close(partFd);
     std::ofstream part(partPath, std::ios::binary | std::ios::trunc);
 
     TransferResult result;

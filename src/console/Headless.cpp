@@ -1,46 +1,17 @@
 #include "console/Headless.h"
 
 #include "console/ConsoleOperator.h"
+#include "console/StopRequests.h"
 #include "server/ErrorText.h"
 
-#include <atomic>
-#include <csignal>
 #include <exception>
 #include <iostream>
 
 namespace torvane {
 
-namespace {
-
-std::atomic<bool> stopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-
-void OnStopSignal(int)
-{
-    stopRequested.store(true, std::memory_order_relaxed);
-}
-
-// SIGINT, SIGTERM and SIGHUP (the terminal went away) act as Quit. A log
-// whose reader has gone (SIGPIPE) only loses its lines.
-void InstallStopHandlers()
-{
-    struct sigaction action{};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a signal ends the device poll, or a read or write of
-    // a file that does not answer, at once.
-    action.sa_flags = 0;
-    for (const int stopSignal : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(stopSignal, &action, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-}
-
-} // namespace
-
 int RunHeadless(const HeadlessOptions& options)
 {
-    InstallStopHandlers();
-    ConsoleOperator op(std::cout, options.portIndex, options.protectDeleting, options.verbose, stopRequested);
+    ConsoleOperator op(std::cout, options.portIndex, options.protectDeleting, options.verbose, InstallStopRequests());
     ServerStack stack(ServerOperator{op, op}, op, options.settings);
     try {
         // True when it served and was stopped; false when the port failed.

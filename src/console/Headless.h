@@ -11,7 +11,8 @@ struct HeadlessOptions {
     ServerSettings settings;
 };
 
-// Serves at once on the chosen port until SIGINT, SIGTERM or SIGHUP.
+// Serves at once on the chosen port until the user stops it (see
+// InstallStopRequests).
 // Returns the process exit status: 0 after a stop request, 1 when the port
 // cannot be opened or an error ends the server (its text goes to standard
 // error).

@@ -10,12 +10,6 @@ bool IsParallelPort(std::string_view portName)
     return portName == "LPT1" || portName == "LPT2";
 }
 
-DeviceMap::DeviceMap()
-    : paths_{{"COM1", "/dev/ttyS0"}, {"COM2", "/dev/ttyS1"}, {"COM3", "/dev/ttyS2"},
-             {"COM4", "/dev/ttyS3"}, {"LPT1", "/dev/parport0"}, {"LPT2", "/dev/parport1"}}
-{
-}
-
 void DeviceMap::Override(const std::string& assignment)
 {
     const auto eq = assignment.find('=');

@@ -12,8 +12,8 @@ inline constexpr std::array<std::string_view, 6> PortNames{"COM1", "COM2", "COM3
 
 bool IsParallelPort(std::string_view portName);
 
-// Port name -> device path, with the defaults /dev/ttyS0-3 and
-// /dev/parport0-1 until overridden.
+// Port name -> device path, with the platform's defaults until overridden
+// (/dev/ttyS0-3 and /dev/parport0-1; on Windows the port names themselves).
 class DeviceMap {
 public:
     DeviceMap();

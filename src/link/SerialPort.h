@@ -8,7 +8,8 @@
 namespace torvane {
 
 // Opens a serial device set to 115200 8N1, raw, output flow control on CTS,
-// DTR dropped and RTS raised; a pseudo-terminal works as well. Null when the
+// DTR dropped and RTS raised; a pseudo-terminal works as well (on Windows
+// `path` is a port's name: "COM7", "\\.\COM12"). Null when the
 // device cannot be opened; throws SystemError when it opened but cannot be
 // configured (the device is closed again).
 std::unique_ptr<BytePort> OpenSerialDevice(const std::string& path);

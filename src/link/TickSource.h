@@ -12,7 +12,8 @@ public:
     virtual uint32_t GetTickCount() = 0;
 };
 
-// CLOCK_MONOTONIC in milliseconds, cut to 32 bits.
+// The system's millisecond count: CLOCK_MONOTONIC cut to 32 bits, on
+// Windows GetTickCount.
 class MonotonicTickSource final : public TickSource {
 public:
     uint32_t GetTickCount() override;

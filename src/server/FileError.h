@@ -9,7 +9,8 @@ namespace torvane {
 // "Disk full", or "I/O error N".
 class FileError : public std::runtime_error {
 public:
-    explicit FileError(int errnoCode);
+    // `code` is the system's: errno, or on Windows a Win32 error code.
+    explicit FileError(int code);
     // A write that stored fewer bytes than asked.
     static FileError DiskFull();
 };

@@ -1,6 +1,7 @@
 #include "server/TransferFile.h"
 
 #include "server/FileError.h"
+#include "server/Replacement.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -44,6 +45,18 @@ bool IsRegularFile(const std::string& hostPath)
 
 } // namespace
 
+struct TransferFile::OpenFile {
+    int fd = -1;
+    Replacement replacement;
+};
+
+TransferFile::TransferFile(StopCheck stopRequested) : stopRequested_(std::move(stopRequested)) {}
+
+TransferFile::~TransferFile()
+{
+    Abandon();
+}
+
 bool TransferFile::OpenForLoad(const std::string& hostPath)
 {
     Abandon();
@@ -57,7 +70,8 @@ bool TransferFile::OpenForLoad(const std::string& hostPath)
         ::close(fd);
         return false;
     }
-    fd_ = fd;
+    open_ = std::make_unique<OpenFile>();
+    open_->fd = fd;
     return true;
 }
 
@@ -66,24 +80,29 @@ bool TransferFile::Create(const std::string& hostPath)
     Abandon();
     if (hostPath.empty() || !MayCreateOver(hostPath))
         return false;
+    auto file = std::make_unique<OpenFile>();
     if (IsRegularFile(hostPath)) {
         // Replacing is not a way round the file's own permissions.
         if (::faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) != 0)
             return false;
-        fd_ = replacement_.Begin(hostPath);
+        file->fd = file->replacement.Begin(hostPath);
         // A folder that we may not add to still lets its files be
         // overwritten in place; any other failure (a full disk) must not
         // empty the old file.
-        if (fd_ >= 0 || (errno != EACCES && errno != EPERM))
-            return fd_ >= 0;
+        if (file->fd < 0 && errno != EACCES && errno != EPERM)
+            return false;
     }
-    fd_ = OpenBlocking(hostPath, O_WRONLY | O_CREAT | O_TRUNC);
-    return fd_ >= 0;
+    if (file->fd < 0)
+        file->fd = OpenBlocking(hostPath, O_WRONLY | O_CREAT | O_TRUNC);
+    if (file->fd < 0)
+        return false;
+    open_ = std::move(file);
+    return true;
 }
 
 size_t TransferFile::Read(std::span<uint8_t> into)
 {
-    const ssize_t got = StoppableRead(fd_, into, stopRequested_);
+    const ssize_t got = StoppableRead(open_->fd, into, stopRequested_);
     if (got < 0 && errno == EINTR)
         return 0;
     if (got < 0)
@@ -94,7 +113,7 @@ size_t TransferFile::Read(std::span<uint8_t> into)
 void TransferFile::Write(std::span<const uint8_t> bytes)
 {
     for (size_t done = 0; done < bytes.size();) {
-        const ssize_t put = StoppableWrite(fd_, bytes.subspan(done), stopRequested_);
+        const ssize_t put = StoppableWrite(open_->fd, bytes.subspan(done), stopRequested_);
         if (put < 0 && errno == EINTR)
             return;
         if (put < 0 && done == 0)
@@ -111,25 +130,28 @@ void TransferFile::Write(std::span<const uint8_t> bytes)
 
 void TransferFile::Close()
 {
-    if (fd_ < 0)
+    if (!open_)
         return;
-    const int fd = std::exchange(fd_, -1);
-    int error = replacement_.Pending() ? replacement_.Finish(fd) : 0;
-    if (::close(fd) != 0 && errno != EINTR && error == 0)
+    const std::unique_ptr<OpenFile> file = std::move(open_);
+    Replacement& replacement = file->replacement;
+    int error = replacement.Pending() ? replacement.Finish(file->fd) : 0;
+    if (::close(file->fd) != 0 && errno != EINTR && error == 0)
         error = errno;
-    if (error == 0 && replacement_.Pending())
-        error = replacement_.Put();
+    if (error == 0 && replacement.Pending())
+        error = replacement.Put();
     if (error != 0) {
-        replacement_.Discard();
+        replacement.Discard();
         throw FileError(error);
     }
 }
 
 void TransferFile::Abandon() noexcept
 {
-    if (fd_ >= 0)
-        ::close(std::exchange(fd_, -1));
-    replacement_.Discard();
+    if (!open_)
+        return;
+    ::close(open_->fd);
+    // Discards the temporary file of a replacement.
+    open_.reset();
 }
 
 } // namespace torvane

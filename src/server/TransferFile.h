@@ -1,10 +1,10 @@
 #pragma once
 
-#include "server/Replacement.h"
 #include "server/StoppableIo.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -17,8 +17,8 @@ namespace torvane {
 class TransferFile {
 public:
     // `stopRequested` is asked when a signal interrupts a read or write.
-    explicit TransferFile(StopCheck stopRequested = {}) : stopRequested_(std::move(stopRequested)) {}
-    ~TransferFile() { Abandon(); }
+    explicit TransferFile(StopCheck stopRequested = {});
+    ~TransferFile();
     TransferFile(const TransferFile&) = delete;
     TransferFile& operator=(const TransferFile&) = delete;
 
@@ -30,7 +30,7 @@ public:
     // gets its new content in a temporary file beside it, or, in a folder
     // where that cannot be made, in place as before.
     bool Create(const std::string& hostPath);
-    // Throw FileError on failure; Write throws "Disk full" when the file
+    // On an open file only. Throw FileError on failure; Write throws "Disk full" when the file
     // takes part of a block and then no more. When the user asks to stop
     // while the file does not answer, they give up instead: Read returns 0,
     // Write returns with the block not or not wholly written, and the
@@ -44,12 +44,15 @@ public:
     // The transfer was broken off: a save over an existing file leaves it
     // as it was, a save to a new name keeps what was written. Never throws.
     void Abandon() noexcept;
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return open_ != nullptr; }
 
 private:
+    // The open file and, during a save over an existing file, its
+    // replacement: each platform's own.
+    struct OpenFile;
+
     StopCheck stopRequested_;
-    int fd_ = -1;
-    Replacement replacement_;
+    std::unique_ptr<OpenFile> open_;
 };
 
 } // namespace torvane

@@ -1,18 +1,23 @@
 #include "support/TempDir.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace torvane::test {
 
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "torvane-dir-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
+    // A name nobody has taken: create_directory() is false for an existing one.
+    std::mt19937 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+        const auto candidate = std::filesystem::temp_directory_path() / ("torvane-dir-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate))
+            path_ = candidate;
+    }
+    if (path_.empty())
         throw std::runtime_error("cannot make a temporary directory");
-    path_ = pattern;
 }
 
 TempDir::~TempDir()

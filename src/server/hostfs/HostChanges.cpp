@@ -1,10 +1,8 @@
 #include "server/hostfs/HostFileSystem.h"
 
 #include "server/hostfs/FileMove.h"
-
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "server/hostfs/HostCalls.h"
+#include "server/hostfs/HostPath.h"
 
 namespace torvane {
 
@@ -13,15 +11,6 @@ namespace {
 bool IsSeparator(char c)
 {
     return c == '/' || c == '\\';
-}
-
-// Judged by the mode as the search reports it, so that root is refused too.
-bool IsReadOnly(const std::string& hostPath)
-{
-    struct stat st {};
-    if (::stat(hostPath.c_str(), &st) != 0)
-        return false; // a dangling link: nothing to protect
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 } // namespace
@@ -33,25 +22,21 @@ bool HostFileSystem::MakeDirectory(const std::string& name)
     while (!trimmed.empty() && IsSeparator(trimmed.back()))
         trimmed.pop_back();
     // A name that matches an entry in any case resolves to that entry,
-    // which mkdir() then refuses.
+    // which cannot be made again.
     const auto hostPath = ResolveForCreate(trimmed);
-    return hostPath && ::mkdir(hostPath->c_str(), 0777) == 0;
+    return hostPath && MakeHostDirectory(*hostPath);
 }
 
 bool HostFileSystem::RemoveDirectory(const std::string& name)
 {
     const auto hostPath = ResolveRemovable(name);
-    // rmdir() refuses a link to a directory as well.
-    return hostPath && ::rmdir(hostPath->c_str()) == 0;
+    return hostPath && RemoveHostDirectory(*hostPath);
 }
 
 bool HostFileSystem::DeleteFile(const std::string& name)
 {
     const auto hostPath = ResolveExisting(name);
-    struct stat st {};
-    if (!hostPath || ::lstat(hostPath->c_str(), &st) != 0 || S_ISDIR(st.st_mode) || IsReadOnly(*hostPath))
-        return false;
-    return ::unlink(hostPath->c_str()) == 0;
+    return hostPath && DeleteHostFile(*hostPath);
 }
 
 bool HostFileSystem::Rename(const std::string& oldName, const std::string& newName)
@@ -82,14 +67,10 @@ std::optional<std::string> HostFileSystem::ResolveRemovable(const std::string& n
 
 bool HostFileSystem::InUse(const std::string& hostPath) const
 {
-    const auto holds = [&hostPath](const std::string& folder) {
-        return folder.compare(0, hostPath.size(), hostPath) == 0 &&
-               (folder.size() == hostPath.size() || folder[hostPath.size()] == '/');
-    };
-    if (holds(CurrentDirectory()))
+    if (IsSameOrBelow(CurrentDirectory(), hostPath))
         return true;
     for (const auto& [drive, parts] : driveDirectories_)
-        if (holds(HostPathOf(Place{drive, parts})))
+        if (IsSameOrBelow(HostPathOf(Place{drive, parts}), hostPath))
             return true;
     return false;
 }

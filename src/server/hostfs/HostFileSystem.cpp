@@ -1,12 +1,9 @@
 #include "server/hostfs/HostFileSystem.h"
 
 #include "server/hostfs/EntryLookup.h"
+#include "server/hostfs/HostCalls.h"
 #include "server/hostfs/HostPath.h"
 #include "server/hostfs/Wildcard.h"
-
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace torvane {
 
@@ -16,14 +13,6 @@ namespace {
 bool IsUsable(const std::string& name)
 {
     return !name.empty() && name.find('\0') == std::string::npos;
-}
-
-int RequireDirectory(const std::string& hostPath)
-{
-    struct stat st {};
-    if (::stat(hostPath.c_str(), &st) != 0)
-        return errno;
-    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
 } // namespace
@@ -71,7 +60,7 @@ std::optional<std::string> HostFileSystem::ResolveForCreate(const std::string& n
         return std::nullopt;
     std::string stored;
     const int error = FindEntry(directory, last, stored);
-    if (error == ENOENT)
+    if (error == HostNotFound)
         stored = last;
     else if (error != 0)
         return std::nullopt;
@@ -84,9 +73,7 @@ bool HostFileSystem::ChangeDirectory(const std::string& name)
     Place place;
     if (!ResolveEntry(name, place))
         return false;
-    // What entering it takes, as a chdir() would check.
-    const std::string hostPath = HostPathOf(place);
-    if (RequireDirectory(hostPath) != 0 || ::access(hostPath.c_str(), X_OK) != 0)
+    if (!MayEnter(HostPathOf(place)))
         return false;
     currentDrive_ = place.drive;
     driveDirectories_[place.drive] = std::move(place.parts);
@@ -116,7 +103,7 @@ int HostFileSystem::StartOf(char drive, bool rooted, Place& place) const
     if (drive == 0)
         drive = currentDrive_;
     else if (drives_.Find(drive) == nullptr)
-        return ENODEV;
+        return HostNoDrive;
     place.drive = drive;
     const auto current = driveDirectories_.find(drive);
     if (!rooted && current != driveDirectories_.end())

@@ -36,8 +36,8 @@ public:
     // a wildcard or "."/".." as the last component).
     std::optional<std::string> ResolveForCreate(const std::string& name) const;
 
-    // 0 and `rec` filled with the first match, or a nonzero errno-style code
-    // (ENOENT when nothing matched) with no search left open.
+    // 0 and `rec` filled with the first match, or the system's nonzero error
+    // code (HostNotFound when nothing matched) with no search left open.
     int SearchFirst(SearchRec& rec, const std::string& pattern, uint32_t allowed) const;
     int SearchNext(SearchRec& rec) const;
     void SearchEnd(SearchRec& rec) const;
@@ -78,7 +78,7 @@ private:
 
     // The place of an existing entry (see ResolveExisting).
     bool ResolveEntry(const std::string& name, Place& place) const;
-    // 0 and `place` at the name's first `steps` components, or an errno code.
+    // 0 and `place` at the name's first `steps` components, or an error code.
     int Resolve(const WindowsName& name, size_t steps, Place& place) const;
     int StartOf(char drive, bool rooted, Place& place) const;
     int Enter(Place& place, const std::string& component) const;

@@ -13,6 +13,11 @@ std::string ChildPath(const std::string& directory, const std::string& name)
     return directory + '/' + name;
 }
 
+bool IsSameOrBelow(const std::string& path, const std::string& folder)
+{
+    return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
 std::string AbsoluteFolder(const std::string& folder)
 {
     std::string absolute = std::filesystem::absolute(folder).lexically_normal().string();

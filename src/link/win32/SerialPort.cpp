@@ -1,0 +1,89 @@
+#include "link/SerialPort.h"
+
+#include "link/SystemError.h"
+#include "link/win32/ComHandlePort.h"
+
+#include <windows.h>
+
+namespace torvane {
+
+namespace {
+
+// How long one read may wait for the first byte when the port holds none:
+// short enough that every wait turn still processes messages and checks its
+// limit, long enough that an idle server does not keep a core busy.
+constexpr DWORD ReadWaitMs = 5;
+
+// "COM10" and up are no DOS device names: they are opened as "\\.\COM10",
+// which works for COM1-COM9 as well.
+std::string DeviceName(const std::string& path)
+{
+    const bool comName = path.size() > 3 && _strnicmp(path.c_str(), "COM", 3) == 0 &&
+                         path.find_first_not_of("0123456789", 3) == std::string::npos;
+    return comName ? "\\\\.\\" + path : path;
+}
+
+// 115200 8N1, output waiting for CTS, DTR held off and RTS on; every other
+// field as the system keeps it.
+void SetLine(HANDLE port)
+{
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(port, &dcb))
+        throw SystemError(int(GetLastError()));
+    dcb.BaudRate = CBR_115200;
+    dcb.fBinary = 1;
+    dcb.fParity = 0;
+    dcb.fOutxCtsFlow = 1;
+    dcb.fOutxDsrFlow = 0;
+    dcb.fDtrControl = DTR_CONTROL_DISABLE;
+    dcb.fDsrSensitivity = 0;
+    dcb.fTXContinueOnXoff = 0;
+    dcb.fOutX = 0;
+    dcb.fInX = 0;
+    dcb.fErrorChar = 0;
+    dcb.fNull = 0;
+    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    dcb.fAbortOnError = 0;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    if (!SetCommState(port, &dcb))
+        throw SystemError(int(GetLastError()));
+}
+
+// A read returns at once with whatever the port holds, or waits up to
+// ReadWaitMs for a first byte; a one-byte write is given 2 ms.
+void SetTimeouts(HANDLE port)
+{
+    COMMTIMEOUTS timeouts{};
+    if (!GetCommTimeouts(port, &timeouts))
+        throw SystemError(int(GetLastError()));
+    timeouts.ReadIntervalTimeout = MAXDWORD;
+    timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
+    timeouts.ReadTotalTimeoutConstant = ReadWaitMs;
+    timeouts.WriteTotalTimeoutMultiplier = 1;
+    timeouts.WriteTotalTimeoutConstant = 1;
+    if (!SetCommTimeouts(port, &timeouts))
+        throw SystemError(int(GetLastError()));
+}
+
+} // namespace
+
+std::unique_ptr<BytePort> OpenSerialDevice(const std::string& path)
+{
+    const HANDLE port = CreateFileA(DeviceName(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    0, nullptr);
+    if (port == INVALID_HANDLE_VALUE)
+        return nullptr;
+    try {
+        SetLine(port);
+        SetTimeouts(port);
+    } catch (const SystemError&) {
+        CloseHandle(port);
+        throw;
+    }
+    return std::make_unique<ComHandlePort>(port);
+}
+
+} // namespace torvane

@@ -1,0 +1,12 @@
+#include "link/TickSource.h"
+
+#include <windows.h>
+
+namespace torvane {
+
+uint32_t MonotonicTickSource::GetTickCount()
+{
+    return ::GetTickCount();
+}
+
+} // namespace torvane

@@ -1,0 +1,58 @@
+#include "server/hostfs/HostCalls.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace torvane {
+
+const int HostNotFound = ENOENT;
+const int HostNoDrive = ENODEV;
+
+namespace {
+
+// Judged by the mode as the search reports it, so that root is refused too.
+bool IsReadOnly(const std::string& hostPath)
+{
+    struct stat st {};
+    if (::stat(hostPath.c_str(), &st) != 0)
+        return false; // a dangling link: nothing to protect
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+} // namespace
+
+int RequireDirectory(const std::string& hostPath)
+{
+    struct stat st {};
+    if (::stat(hostPath.c_str(), &st) != 0)
+        return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+// What entering it takes, as a chdir() would check.
+bool MayEnter(const std::string& hostPath)
+{
+    return RequireDirectory(hostPath) == 0 && ::access(hostPath.c_str(), X_OK) == 0;
+}
+
+bool MakeHostDirectory(const std::string& hostPath)
+{
+    return ::mkdir(hostPath.c_str(), 0777) == 0;
+}
+
+// rmdir() refuses a link to a directory as well.
+bool RemoveHostDirectory(const std::string& hostPath)
+{
+    return ::rmdir(hostPath.c_str()) == 0;
+}
+
+bool DeleteHostFile(const std::string& hostPath)
+{
+    struct stat st {};
+    if (::lstat(hostPath.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || IsReadOnly(hostPath))
+        return false;
+    return ::unlink(hostPath.c_str()) == 0;
+}
+
+} // namespace torvane

@@ -1,0 +1,109 @@
+#include "server/hostfs/HostFileSystem.h"
+
+#include "server/hostfs/HostCalls.h"
+#include "server/hostfs/HostPath.h"
+#include "server/hostfs/Wildcard.h"
+#include "server/hostfs/WindowsName.h"
+#include "server/hostfs/win32/Win32Names.h"
+
+#include <algorithm>
+#include <cstring>
+#include <windows.h>
+
+namespace torvane {
+
+namespace {
+
+constexpr uint32_t Excludable = faHidden | faSysFile | faVolumeId | faDirectory;
+
+bool IsDots(const char* name)
+{
+    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+}
+
+SearchEntry EntryOf(const WIN32_FIND_DATAA& data)
+{
+    SearchEntry entry;
+    entry.Name = data.cFileName;
+    entry.ShortName = data.cAlternateFileName;
+    entry.Attr = data.dwFileAttributes;
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        entry.FullSize = uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    entry.Size = int32_t(uint32_t(entry.FullSize));
+    return entry;
+}
+
+// The entries the system's search finds in `directory`, in its order, less
+// "." and "..". 0 or the system's error code; none found is no error here.
+int FindMatches(const std::string& directory, const std::string& namePattern, std::vector<SearchEntry>& matches)
+{
+    WIN32_FIND_DATAA data;
+    const HANDLE search = FindFirstFileA(LongPath(ChildPath(directory, namePattern)).c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES ? 0 : int(error);
+    }
+    do {
+        if (!IsDots(data.cFileName))
+            matches.push_back(EntryOf(data));
+    } while (FindNextFileA(search, &data));
+    const DWORD error = GetLastError();
+    FindClose(search);
+    return error == ERROR_NO_MORE_FILES ? 0 : int(error);
+}
+
+} // namespace
+
+// The system matches: letters without regard to case, "*" and "?", and
+// the 8.3 alias as well as the long name. "." and ".." lead in every
+// folder, a drive's root too, as on the other platforms, so that a listing
+// never passes over a real entry.
+int HostFileSystem::SearchFirst(SearchRec& rec, const std::string& pattern, uint32_t allowed) const
+{
+    SearchEnd(rec);
+    const size_t cut = DirectoryPartLength(pattern);
+    const std::string namePattern = pattern.substr(cut);
+    if (!IsWindowsName(namePattern, true))
+        return HostNotFound;
+    std::string directory;
+    if (const int error = SearchDirectory(pattern.substr(0, cut), directory))
+        return error;
+
+    std::vector<SearchEntry> matches;
+    for (const char* dots : {".", ".."})
+        if (MatchesPattern(namePattern, dots))
+            matches.push_back({dots, {}, 0, 0, faDirectory});
+    if (const int error = FindMatches(directory, namePattern, matches))
+        return error;
+
+    const uint32_t excluded = Excludable & ~allowed;
+    std::erase_if(matches, [excluded](const SearchEntry& entry) { return (entry.Attr & excluded) != 0; });
+    if (matches.empty())
+        return HostNotFound;
+    std::reverse(matches.begin(), matches.end());
+    rec.pending = std::move(matches);
+    rec.directory = directory;
+    rec.excluded = excluded;
+    rec.open = true;
+    return SearchNext(rec);
+}
+
+int HostFileSystem::SearchNext(SearchRec& rec) const
+{
+    if (!rec.open)
+        return ERROR_INVALID_HANDLE;
+    if (rec.pending.empty())
+        return ERROR_NO_MORE_FILES;
+    static_cast<SearchEntry&>(rec) = std::move(rec.pending.back());
+    rec.pending.pop_back();
+    return 0;
+}
+
+void HostFileSystem::SearchEnd(SearchRec& rec) const
+{
+    rec.pending = {};
+    rec.directory.clear();
+    rec.open = false;
+}
+
+} // namespace torvane

@@ -1,0 +1,51 @@
+#include "server/hostfs/win32/Win32Names.h"
+
+#include "server/hostfs/NameCase.h"
+
+#include <array>
+
+namespace torvane {
+
+namespace {
+
+constexpr std::array<std::string_view, 24> DeviceNames{
+    "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",   "COM8",
+    "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CONIN$", "CONOUT$"};
+
+bool IsDeviceName(std::string_view component)
+{
+    const std::string base = UpperAscii(component.substr(0, component.find('.')));
+    for (const auto device : DeviceNames)
+        if (base == device)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::string LongPath(const std::string& hostPath)
+{
+    if (hostPath.starts_with("\\\\?\\"))
+        return hostPath;
+    if (hostPath.starts_with("\\\\"))
+        return "\\\\?\\UNC\\" + hostPath.substr(2);
+    return "\\\\?\\" + hostPath;
+}
+
+bool IsWindowsName(std::string_view component, bool wildcards)
+{
+    if (component.empty())
+        return false;
+    for (const char c : component) {
+        if (static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"/\\|").find(c) != std::string_view::npos)
+            return false;
+        if (!wildcards && (c == '*' || c == '?'))
+            return false;
+    }
+    // "*." is a pattern: names without an extension.
+    if (!wildcards && (component.back() == ' ' || component.back() == '.'))
+        return false;
+    return !IsDeviceName(component);
+}
+
+} // namespace torvane

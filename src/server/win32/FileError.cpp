@@ -1,0 +1,33 @@
+#include "server/FileError.h"
+
+#include <string>
+#include <windows.h>
+
+namespace torvane {
+
+namespace {
+
+// The run-time library's texts for the Win32 error codes of file I/O.
+std::string Describe(int code)
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return "File not found";
+    case ERROR_ACCESS_DENIED: return "File access denied";
+    case ERROR_TOO_MANY_OPEN_FILES: return "Too many open files";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return "Disk full";
+    default: return "I/O error " + std::to_string(code);
+    }
+}
+
+} // namespace
+
+FileError::FileError(int code) : std::runtime_error(Describe(code)) {}
+
+FileError FileError::DiskFull()
+{
+    return FileError(ERROR_DISK_FULL);
+}
+
+} // namespace torvane
