@@ -22,7 +22,7 @@ protected:
             dir.Write(file, {});
     }
 
-    std::string Under(const std::string& name) const { return (dir.path() / name).string(); }
+    std::string Under(const std::string& name) const { return (dir.path() / name).make_preferred().string(); }
     HostFileSystem Mapped(const std::string& assignment) const
     {
         DriveMap drives;

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# make test-windows: the Windows build's unit tests under Wine, then
+# torvane.exe under Wine serving over a pseudo-terminal wired to its COM
+# port, against the Linux build's client. Arguments: the Linux and the
+# Windows build folders.
+set -euo pipefail
+linux=$(realpath "$1")
+windows=$(realpath "$2")
+
+# A fresh prefix for every run, kept quiet. Its wineserver stays up for the
+# whole run: a wineserver that starts anew has Wine link the COM ports to
+# /dev/ttyS* again, over the links that the tests make to their cables.
+export WINEPREFIX=$windows/wine-prefix WINEDEBUG=-all
+wineserver -k 2>/dev/null || true
+rm -rf "$WINEPREFIX"
+echo "Making a fresh Wine prefix in $WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+wineserver -p >"$windows/wineserver.log" 2>&1
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wineboot -i >/dev/null 2>&1
+
+# Tests of the Linux host's own conventions are listed with their reasons
+# beside the test list (tests/win32/CMakeLists.txt) and left out here.
+mapfile -t linuxOnly < <(grep -v '^#' "$windows/tests/win32/linux-only-tests.txt")
+echo "Left out under Windows, as they test Linux's conventions: ${linuxOnly[*]}"
+filter=$(IFS=:; echo "${linuxOnly[*]}")
+wine "$windows/tests/win32/torvane-unit-tests.exe" "--gtest_filter=-$filter"
+
+TORVANE_EXE=$windows/torvane.exe TORVANE_CLIENT_EXE=$windows/torvane-client.exe "$linux/tests/torvane-wine-tests"
