@@ -2,11 +2,15 @@
 # configures and builds first. make soak runs 200 loads and saves over a
 # damaging cable (ARGS="--transfers N ..." to change). make fuzz builds the
 # fuzz targets with clang in their own folder and runs each for FUZZ_SECONDS.
+# make windows cross-builds torvane.exe and torvane-client.exe with
+# mingw-w64 into WINDOWS_BUILD, make windows-zip packs them, make
+# test-windows runs the Windows build's tests under Wine.
 BUILD ?= build
+WINDOWS_BUILD ?= build-windows
 ARGS ?=
 FUZZ_SECONDS ?= 600
 
-.PHONY: all deps configure build run test bench fuzz soak clean
+.PHONY: all deps configure build run test bench fuzz soak clean windows windows-zip test-windows
 
 all: build
 
@@ -37,5 +41,19 @@ fuzz:
 	@./tools/install-deps.sh fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) ./tools/fuzz.sh $(BUILD)-fuzz
 
+windows:
+	@./tools/install-deps.sh windows
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WINDOWS_BUILD) --target torvane torvane-client
+	./tools/check-windows-dlls.sh $(WINDOWS_BUILD)/torvane.exe $(WINDOWS_BUILD)/torvane-client.exe
+
+windows-zip: windows
+	./tools/windows-zip.sh $(WINDOWS_BUILD)
+
+test-windows: build windows
+	cmake --build $(WINDOWS_BUILD) --target torvane-unit-tests
+	cmake --build $(BUILD) --target torvane-wine-tests
+	./tools/test-windows.sh $(BUILD) $(WINDOWS_BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD)

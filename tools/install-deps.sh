@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need,
 # only those that are missing, as root or through sudo. With "fuzz", also
-# clang and libFuzzer for `make fuzz`.
+# clang and libFuzzer for `make fuzz`; with "windows", the mingw-w64
+# cross-compiler, GoogleTest's sources and Wine for the Windows build.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,9 @@ packages=(
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-14-dev)
+fi
+if [ "${1:-}" = windows ]; then
+  packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine wine64)
 fi
 
 missing=()
