@@ -1,0 +1,44 @@
+// What the user is shown on Windows: the system's error texts, and the
+// run-time library's file errors by their Win32 codes.
+#include "link/DevicePortOpener.h"
+#include "link/PortFailure.h"
+#include "link/SerialPort.h"
+#include "link/SystemError.h"
+#include "server/FileError.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+using namespace torvane;
+
+TEST(WindowsErrors, SystemErrorsCarryTheCodeAndTheSystemsDescription)
+{
+    EXPECT_STREQ(SystemError(ERROR_ACCESS_DENIED).what(), "Win32 Error.  Code: 5.\nAccess denied");
+    EXPECT_STREQ(SystemError(0).what(), "A Win32 API function failed");
+    EXPECT_EQ(PortFailure({"COM1", "", ERROR_FILE_NOT_FOUND}).Text(), "COM1: File not found");
+}
+
+TEST(WindowsErrors, FileErrorsHaveTheRunTimeLibrarysTexts)
+{
+    const std::pair<int, const char*> cases[] = {
+        {ERROR_FILE_NOT_FOUND, "File not found"},     {ERROR_ACCESS_DENIED, "File access denied"},
+        {ERROR_TOO_MANY_OPEN_FILES, "Too many open files"}, {ERROR_DISK_FULL, "Disk full"},
+        {ERROR_HANDLE_DISK_FULL, "Disk full"},        {ERROR_CRC, "I/O error 23"},
+    };
+    for (const auto& [code, text] : cases)
+        EXPECT_STREQ(FileError(code).what(), text) << code;
+    EXPECT_STREQ(FileError::DiskFull().what(), "Disk full");
+}
+
+// Windows gives a program no way to the parallel port's registers.
+TEST(WindowsPorts, AParallelPortSaysWhyItCannotBeHadAndAMissingComPortIsNone)
+{
+    DevicePortOpener opener{DeviceMap{}};
+    PortFailure failure;
+    EXPECT_EQ(opener.OpenParallel("LPT1", failure), nullptr);
+    EXPECT_EQ(failure.device, "LPT1");
+    EXPECT_EQ(failure.Text().rfind("LPT1: Windows gives this program no access to the parallel port's registers: ", 0), 0u)
+        << failure.Text();
+    EXPECT_EQ(OpenSerialDevice("COM77"), nullptr);
+    EXPECT_EQ(OpenSerialDevice("\\\\.\\COM78"), nullptr);
+}

@@ -1,0 +1,173 @@
+// The Windows back ends of the host layer and the transfer file: the
+// system's own case-insensitivity, 8.3 aliases, read-only attribute and
+// no-replace move, with what every platform keeps. Under Wine the aliases
+// are Wine's hashed form, so their shape is checked, not their text.
+#include "server/TransferFile.h"
+#include "server/hostfs/HostFileSystem.h"
+#include "server/hostfs/ShortName.h"
+#include "support/TempDir.h"
+#include "support/TransferWire.h"
+#include "support/UnfinishedSaves.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+// The host layer's own names, not the Win32 calls' macros.
+#undef DeleteFile
+#undef RemoveDirectory
+
+using namespace torvane;
+using namespace torvane::test;
+
+namespace {
+
+class WindowsHostFiles : public ::testing::Test {
+protected:
+    WindowsHostFiles()
+    {
+        std::filesystem::create_directories(dir.path() / "Games" / "Pac");
+        dir.Write("Games/Pac/Man.prg", Pattern(10));
+        dir.Write("A Long Name.prg", Pattern(600, 2));
+        dir.Write("Locked.prg", Pattern(300, 3));
+        SetFileAttributesA(Under("Locked.prg").c_str(), FILE_ATTRIBUTE_READONLY);
+    }
+
+    std::string Under(const std::string& name) const { return (dir.path() / name).make_preferred().string(); }
+    // The entry a search for `pattern` finds first, every kind allowed.
+    SearchRec Find(const std::string& pattern)
+    {
+        SearchRec rec;
+        EXPECT_EQ(files.SearchFirst(rec, pattern, faHidden | faSysFile | faDirectory), 0) << pattern;
+        files.SearchEnd(rec);
+        return rec;
+    }
+
+    TempDir dir;
+    HostFileSystem files{dir.path().string(), DriveMap{}};
+};
+
+} // namespace
+
+TEST_F(WindowsHostFiles, NamesResolveWithoutRegardToCaseToTheStoredSpelling)
+{
+    EXPECT_EQ(files.ResolveExisting("games/PAC/man.PRG"), Under("Games/Pac/Man.prg"));
+    EXPECT_EQ(files.ResolveForCreate("GAMES\\new.prg"), Under("Games/new.prg"));
+    EXPECT_EQ(files.ResolveForCreate("games/pac/MAN.prg"), Under("Games/Pac/Man.prg"));
+    EXPECT_EQ(files.ResolveExisting("games/../../../locked.prg"), Under("Locked.prg"));
+    EXPECT_EQ(files.ResolveExisting("games/nothing.prg"), std::nullopt);
+}
+
+// With the "\\?\" prefix a device name would be a file of that name, and a
+// colon a stream of another file: neither is made.
+TEST_F(WindowsHostFiles, NamesWindowsRefusesAreNeitherFoundNorMade)
+{
+    for (const char* name : {"con", "NUL.prg", "com1", "lpt2.txt", "a:b", "games/x:y", "a<b", "a|b", "a\"b", "end.",
+                             "end ", "wild*", "wild?"}) {
+        EXPECT_EQ(files.ResolveForCreate(name), std::nullopt) << name;
+        EXPECT_FALSE(files.MakeDirectory(name)) << name;
+    }
+    EXPECT_TRUE(UnfinishedSaves(dir.path()).empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
+}
+
+TEST_F(WindowsHostFiles, SearchGivesTheDotsFirstThenTheSystemsEntriesWithTheirAttributes)
+{
+    SearchRec rec;
+    ASSERT_EQ(files.SearchFirst(rec, "*.*", faHidden | faSysFile | faDirectory), 0);
+    std::vector<std::string> names{rec.Name};
+    std::map<std::string, SearchEntry> entries{{rec.Name, rec}};
+    while (files.SearchNext(rec) == 0) {
+        names.push_back(rec.Name);
+        entries[rec.Name] = rec;
+    }
+    files.SearchEnd(rec);
+    // In the served folder, a drive's root, as in every other.
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "A Long Name.prg", "Games", "Locked.prg"}));
+    EXPECT_EQ(entries["Locked.prg"].Attr & (faReadOnly | faDirectory), uint32_t(faReadOnly));
+    EXPECT_EQ(entries["Games"].Attr & faDirectory, uint32_t(faDirectory));
+    EXPECT_EQ(entries["A Long Name.prg"].Size, 600);
+    EXPECT_EQ(entries["A Long Name.prg"].FullSize, 600u);
+}
+
+// A long name has an alias of the 8.3 shape; the alias finds the file, by
+// search and by name, and the search reports the long name.
+TEST_F(WindowsHostFiles, TheAliasOfALongNameFindsIt)
+{
+    const std::string alias = Find("a long name.prg").ShortName;
+    ASSERT_TRUE(IsShortName(alias)) << alias;
+    EXPECT_EQ(Find(alias).Name, "A Long Name.prg");
+    EXPECT_EQ(Find(alias.substr(0, 3) + "*").Name, "A Long Name.prg");
+    EXPECT_EQ(files.ResolveExisting(alias), Under("A Long Name.prg"));
+    EXPECT_EQ(Find("locked.prg").ShortName, "");
+}
+
+TEST_F(WindowsHostFiles, LoadsOpenForReadingSoAReadOnlyFileLoads)
+{
+    TransferFile file;
+    ASSERT_TRUE(file.OpenForLoad(Under("Locked.prg")));
+    std::vector<uint8_t> read(400);
+    read.resize(file.Read(read));
+    EXPECT_TRUE(read == Pattern(300, 3));
+    file.Close();
+    EXPECT_FALSE(file.OpenForLoad(Under("Games")));
+}
+
+// Refused even where Wine, run by root, would let the file be emptied.
+TEST_F(WindowsHostFiles, ASaveNeverGoesOverAReadOnlyFileOrAFolder)
+{
+    TransferFile file;
+    EXPECT_FALSE(file.Create(Under("Locked.prg")));
+    EXPECT_FALSE(file.Create(Under("Games")));
+    EXPECT_TRUE(dir.Read("Locked.prg") == Pattern(300, 3));
+    EXPECT_FALSE(files.DeleteFile("locked.prg"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "Locked.prg"));
+}
+
+TEST_F(WindowsHostFiles, ASaveOverAFileReplacesItOnlyWhenComplete)
+{
+    const std::string target = Under("A Long Name.prg");
+    {
+        TransferFile broken;
+        ASSERT_TRUE(broken.Create(target));
+        broken.Write(Pattern(100, 9));
+        broken.Abandon();
+    }
+    EXPECT_TRUE(dir.Read("A Long Name.prg") == Pattern(600, 2));
+    EXPECT_TRUE(UnfinishedSaves(dir.path()).empty());
+
+    TransferFile file;
+    ASSERT_TRUE(file.Create(target));
+    file.Write(Pattern(100, 9));
+    EXPECT_TRUE(dir.Read("A Long Name.prg") == Pattern(600, 2));
+    file.Close();
+    EXPECT_TRUE(dir.Read("A Long Name.prg") == Pattern(100, 9));
+    EXPECT_TRUE(UnfinishedSaves(dir.path()).empty());
+    // Not hidden as the temporary file was: it stays loadable.
+    EXPECT_EQ(GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(Find("a long name.prg").Name, "A Long Name.prg");
+}
+
+TEST_F(WindowsHostFiles, ChangesAreRefusedAsWindowsRefusesThem)
+{
+    EXPECT_FALSE(files.Rename("a long name.prg", "LOCKED.PRG"));
+    EXPECT_FALSE(files.MakeDirectory("GAMES"));
+    EXPECT_FALSE(files.RemoveDirectory("games"));
+    EXPECT_FALSE(files.DeleteFile("games"));
+    EXPECT_TRUE(files.Rename("a long name.prg", "games/pac/Moved.prg"));
+    EXPECT_TRUE(dir.Read("Games/Pac/Moved.prg") == Pattern(600, 2));
+    EXPECT_TRUE(files.DeleteFile("games/pac/man.prg"));
+    EXPECT_TRUE(files.DeleteFile("games/pac/moved.prg"));
+    EXPECT_TRUE(files.RemoveDirectory("games/pac"));
+    EXPECT_TRUE(files.MakeDirectory("games/New"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "Games" / "New"));
+}
+
+TEST(WindowsDriveMap, FoldersAreMadeAbsoluteInWindowsForm)
+{
+    DriveMap drives;
+    drives.Override("c=Z:/srv/c64/");
+    drives.Override("D=relative\\dir");
+    drives.Override("r=Z:\\");
+    EXPECT_EQ(*drives.Find('C'), "Z:\\srv\\c64");
+    EXPECT_EQ(*drives.Find('d'), (std::filesystem::current_path() / "relative" / "dir").make_preferred().string());
+    EXPECT_EQ(*drives.Find('R'), "Z:\\");
+}
