@@ -15,6 +15,12 @@ constexpr uint16_t RequestTimeoutMs = 1000;
 Server::Server(const ServerOperator& op, Link& link, PacketLayer& packets, HostFileSystem& files)
     : op_(op), link_(link), packets_(packets), files_(files)
 {
+    link_.LogNotice = [this](const std::string& line) { LogLine(line); };
+}
+
+Server::~Server()
+{
+    link_.LogNotice = nullptr;
 }
 
 bool Server::Start()
@@ -30,9 +36,11 @@ bool Server::Start()
         op_.controls->SetStartEnabled(false);
         op_.controls->SetPortChoiceEnabled(false);
     }
-    do
+    do {
         Step();
-    while (!link_.AbortRequested);
+        if (link_.PortLost)
+            ResumeAfterLostDevice();
+    } while (!link_.AbortRequested);
     if (op_.controls)
         op_.controls->SetStartEnabled(true);
     LogLine(" terminated!");
@@ -52,6 +60,14 @@ bool Server::OpenChosenPort()
     if (IsParallelPort(portName))
         LogLine(portName + " initialized O.K.");
     return true;
+}
+
+// A lost device ends what was under way as a pulled cable would: the
+// state's waits have run out; the C64 starts afresh once the device is back.
+void Server::ResumeAfterLostDevice()
+{
+    link_.PortLost = false;
+    EndTransfer();
 }
 
 void Server::Step()
@@ -107,7 +123,7 @@ void Server::WaitCommand()
 
     link_.TimeoutMs = 0;
     CommandByte = link_.ReceiveByte();
-    if (link_.AbortRequested)
+    if (link_.AbortRequested || link_.PortLost)
         return;
     LogLine("Action");
 
