@@ -1,0 +1,83 @@
+// CPU time the real server uses while it waits with nothing to do on a
+// network device or a serial device that has gone: listening with nothing
+// connected, connected but silent, connecting out to nobody, and a pulled
+// cable waiting for its device to come back. Every such wait takes its full
+// turn, so each figure should stay well under 1% of one core.
+#include "cable/Pty.h"
+#include "link/NetworkPort.h"
+#include "speed/ProcessStats.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+using namespace torvane;
+using namespace torvane::test;
+
+namespace {
+
+constexpr auto Window = std::chrono::seconds(5);
+const std::string Waiting = "Waiting for command from C64...\n";
+
+ChildProcess Serve(const std::string& device, const TempDir& served)
+{
+    return ChildProcess({TORVANE_BIN, "--headless", "--device", "COM1=" + device, "--dir", served.path().string()});
+}
+
+// Percent of one core over the window, from now.
+double IdlePercent(const ChildProcess& server)
+{
+    const double before = bench::CpuSeconds(server.Pid());
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(Window);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return 100.0 * (bench::CpuSeconds(server.Pid()) - before) / seconds;
+}
+
+void Report(const char* situation, double percent)
+{
+    std::printf("  %-48s %.2f%% of one core\n", situation, percent);
+}
+
+} // namespace
+
+int main()
+{
+    TempDir served;
+    std::printf("idle server on a network or a lost device (target: under 1%%):\n");
+
+    ChildProcess listening = Serve("listen:0", served);
+    listening.WaitForOutput(Waiting);
+    Report("listening, nothing connected", IdlePercent(listening));
+
+    std::smatch found;
+    const std::string output = listening.Output();
+    if (std::regex_search(output, found, std::regex("Listening on 127\\.0\\.0\\.1:([0-9]+)"))) {
+        PortFailure failure;
+        const auto connection =
+            ConnectOnce(NetworkDevice{NetworkDevice::Role::Connect, "127.0.0.1", found[1], false}, 2000, failure);
+        listening.WaitForOutput("Connection from ");
+        Report("connected, the emulator silent", IdlePercent(listening));
+    }
+
+    // Port 1 on loopback: nothing answers, every attempt is refused.
+    ChildProcess connecting = Serve("connect:127.0.0.1:1", served);
+    connecting.WaitForOutput("Cannot connect to ");
+    Report("connecting out to a bridge that is off", IdlePercent(connecting));
+
+    TempDir links;
+    const auto link = links.path() / "ttyC64";
+    auto pty = std::make_unique<Pty>();
+    std::filesystem::create_symlink(pty->slavePath(), link);
+    ChildProcess serial = Serve(link.string(), served);
+    serial.WaitForOutput(Waiting);
+    Report("serial device, the C64 silent (for comparison)", IdlePercent(serial));
+    pty.reset();
+    serial.WaitForOutput(" is gone (");
+    Report("serial device pulled, waiting for it to return", IdlePercent(serial));
+    return 0;
+}
