@@ -123,6 +123,7 @@ void Server::WaitCommand()
 
     link_.TimeoutMs = 0;
     CommandByte = link_.ReceiveByte();
+    // A device lost meanwhile brought no byte.
     if (link_.AbortRequested || link_.PortLost)
         return;
     LogLine("Action");
