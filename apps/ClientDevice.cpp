@@ -21,8 +21,9 @@ std::unique_ptr<BytePort> OpenTcp(const std::string& device, std::string& error)
     std::optional<NetworkDevice> target;
     try {
         target = ParseNetworkDevice("connect:" + device.substr(TcpPrefix.size()));
-    } catch (const std::invalid_argument& bad) {
-        error = std::string("expected tcp:HOST:PORT or tcp:HOST:PORT,ip232: ") + bad.what();
+    } catch (const std::invalid_argument&) {
+        error = "--device " + device + ": expected tcp:HOST:PORT or tcp:HOST:PORT,ip232, the port a number from 1 "
+                "to 65535";
         return nullptr;
     }
     PortFailure failure;

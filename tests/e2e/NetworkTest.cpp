@@ -325,3 +325,23 @@ TEST(Network, ListeningBeyondLoopbackWarnsWhoCanRead)
     EXPECT_NE(test.server.Output().find("Listening on 0.0.0.0:"), std::string::npos) << test.server.Output();
     EXPECT_EQ(ListeningServer().server.Output().find("Warning"), std::string::npos);
 }
+
+TEST(Network, ClientSaysWhyItCannotConnect)
+{
+    const int closed = LoopbackListener();
+    const std::string port = PortOf(closed);
+    ::close(closed);
+    const struct {
+        std::string device;
+        std::string says;
+    } cases[] = {
+        {"tcp:127.0.0.1:" + port, "torvane-client: cannot connect to 127.0.0.1:" + port + ": Connection refused\n"},
+        {"tcp:127.0.0.1", "torvane-client: --device tcp:127.0.0.1: expected tcp:HOST:PORT or tcp:HOST:PORT,ip232"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        ChildProcess client({TORVANE_CLIENT_BIN, "--device", c.device, "ping"});
+        EXPECT_EQ(client.Wait(), 1);
+        EXPECT_EQ(client.Errors().rfind(c.says, 0), 0u) << client.Errors();
+    }
+}
