@@ -23,7 +23,11 @@ namespace torvane {
 // for the directory listing, DiskCommands.cpp for disk commands).
 class Server {
 public:
+    // Logs the link's port notices for as long as it lives.
     Server(const ServerOperator& op, Link& link, PacketLayer& packets, HostFileSystem& files);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
 
     // The Start button: opens the chosen port and serves until the user
     // aborts, then closes the main window. False when the port could not
@@ -61,6 +65,7 @@ private:
     void SetProgressEnabled(bool enabled);
 
     bool OpenChosenPort();
+    void ResumeAfterLostDevice();
     void WaitCommand();
     void ReadRequest();
 
