@@ -11,6 +11,7 @@
 #include "support/TransferWire.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace torvane;
@@ -55,6 +56,25 @@ struct LostDevice : ::testing::Test {
         AnswerPackets(device.wire, [](const PeerPacket& packet) {
             return packet.type == ptEnd ? std::vector<uint8_t>() : C64Ok;
         });
+    }
+
+    // The C64 saves `name`: two blocks of `content`, then the cable is
+    // pulled while the PC waits for the third; it comes back, then Quit.
+    void SaveTwoBlocksThenPull(std::string_view name, const std::vector<uint8_t>& content)
+    {
+        StubCable& c64 = opener.first;
+        c64.wire.Feed(Bytes({0x10}));
+        c64.wire.Feed(Peer::Encode(ptSave, AsBytes(name)));
+        const std::vector<std::vector<uint8_t>> blocks{DataWire(std::span(content).first(255)),
+                                                       DataWire(std::span(content).subspan(255, 255))};
+        AnswerPackets(c64.wire, [&c64, blocks, next = size_t(0)](const PeerPacket&) mutable {
+            if (next < blocks.size())
+                return blocks[next++];
+            c64.loss = EIO;
+            return std::vector<uint8_t>();
+        });
+        QuitWhenQuiet(opener.AddLater());
+        server.Start();
     }
 
     TempDir dir;
@@ -112,28 +132,25 @@ TEST_F(LostDevice, PulledWhileALoadIsSentEndsItAndTheNextLoadIsWhole)
 TEST_F(LostDevice, PulledDuringASaveLeavesTheBlocksWrittenSoFar)
 {
     const auto content = Pattern(600);
-    StubCable& c64 = opener.first;
-    c64.wire.Feed(Bytes({0x10}));
-    c64.wire.Feed(Peer::Encode(ptSave, AsBytes("NEW")));
-    // Two blocks, then the cable is pulled while the PC waits for the third.
-    const std::vector<std::vector<uint8_t>> blocks{DataWire(std::span(content).first(255)),
-                                                   DataWire(std::span(content).subspan(255, 255))};
-    AnswerPackets(c64.wire, [&c64, &blocks, next = size_t(0)](const PeerPacket&) mutable {
-        if (next < blocks.size())
-            return blocks[next++];
-        c64.loss = EIO;
-        return std::vector<uint8_t>();
-    });
-    StubCable& back = opener.AddLater();
-    QuitWhenQuiet(back);
-
-    server.Start();
+    SaveTwoBlocksThenPull("NEW", content);
 
     EXPECT_EQ(dir.Read("new"), std::vector<uint8_t>(content.begin(), content.begin() + 510));
-    EXPECT_EQ(c64.wire.output, Concat({{0xEF}, OkWire, OkWire, OkWire}));
+    EXPECT_EQ(opener.first.wire.output, Concat({{0xEF}, OkWire, OkWire, OkWire}));
     EXPECT_EQ(op.log, (Lines{"Initialising port COM1", Waiting, "Action", "Getting file: new", Gone,
                              "Bad Received Packet", Waiting, "stub back", " terminated!"}));
     EXPECT_FALSE(server.XferFile.IsOpen());
+}
+
+// Only the C64's own end of a save replaces the file it saves over.
+TEST_F(LostDevice, PulledDuringASaveOverAFileKeepsTheOldFile)
+{
+    const auto old = Pattern(40000, 3);
+    dir.Write("old.prg", old);
+    SaveTwoBlocksThenPull("OLD.PRG", Pattern(600));
+
+    EXPECT_EQ(dir.Read("old.prg"), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1)
+        << "no temporary file is left";
 }
 
 TEST_F(LostDevice, QuitWhileTheDeviceIsAwayEndsAtOnce)
