@@ -1,5 +1,6 @@
 #include "ClientTransfers.h"
 
+#include "ExitStatus.h"
 #include "peer/PeerTransfers.h"
 #include "protocol/Petscii.h"
 
@@ -70,7 +71,7 @@ private:
 int Failed(const std::string& verb, const std::string& name, const std::string& why)
 {
     std::cerr << "torvane-client: " << verb << ' ' << name << ": " << why << std::endl;
-    return 1;
+    return RuntimeErrorStatus;
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 // Plays the C64's side of the cable, to check a set-up without a C64.
 #include "ClientTransfers.h"
+#include "CommandLine.h"
 #include "link/SerialPort.h"
 #include "link/SystemError.h"
 #include "link/TickSource.h"
 #include "peer/Peer.h"
 #include "peer/PeerTransfers.h"
 
-#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -19,7 +19,7 @@ int Ping(Peer& peer)
 {
     if (!peer.OpenTransaction()) {
         std::cerr << "torvane-client: " << TransferResult{TransferOutcome::NoEcho}.Message() << std::endl;
-        return 1;
+        return RuntimeErrorStatus;
     }
     std::cout << "Server answered 0xEF" << std::endl;
     return 0;
@@ -30,6 +30,10 @@ int Ping(Peer& peer)
 int main(int argc, char** argv)
 {
     CLI::App app{"torvane-client: plays the C64's side of the cable against a running Torvane server."};
+    AddVersionAndExitStatus(app, "torvane-client",
+                            "  0  the verb succeeded\n"
+                            "  1  it failed: no answer, no such file, a device that cannot be opened\n"
+                            "  2  a wrong command line");
     std::string device;
     app.add_option("--device", device, "Serial device wired to the server, e.g. /dev/ttyUSB0")->required();
     app.require_subcommand(1);
@@ -42,18 +46,19 @@ int main(int argc, char** argv)
     auto* save = app.add_subcommand("save", "Save a file to the server");
     save->add_option("FILE", saveFile, "File to send")->required()->check(CLI::ExistingFile);
     save->add_option("NAME", saveName, "Name on the server (default: FILE's own name); sent in the C64's capitals");
-    CLI11_PARSE(app, argc, argv);
+    if (const auto exitStatus = ParseCommandLine(app, argc, argv, "torvane-client"))
+        return *exitStatus;
 
     std::unique_ptr<BytePort> port;
     try {
         port = OpenSerialDevice(device);
     } catch (const SystemError& error) {
         std::cerr << "torvane-client: cannot set up " << device << ": " << error.what() << std::endl;
-        return 1;
+        return RuntimeErrorStatus;
     }
     if (!port) {
         std::cerr << "torvane-client: cannot open " << device << ": " << std::strerror(errno) << std::endl;
-        return 1;
+        return RuntimeErrorStatus;
     }
     MonotonicTickSource ticks;
     Peer peer(*port, ticks);
@@ -63,5 +68,5 @@ int main(int argc, char** argv)
         return LoadVerb(peer, loadName, loadOut);
     if (save->parsed())
         return SaveVerb(peer, saveFile, saveName);
-    return 1;
+    return UsageErrorStatus;
 }
