@@ -1,5 +1,7 @@
 #include "console/ConsoleOperator.h"
 
+#include "console/TransferFigures.h"
+
 namespace torvane {
 
 ConsoleOperator::ConsoleOperator(std::ostream& out, int portIndex, bool protectDeleting, bool verbose,
@@ -23,6 +25,22 @@ void ConsoleOperator::ShowStatus(const std::string& text)
 bool ConsoleOperator::ProcessMessages()
 {
     return stopRequested_.load(std::memory_order_relaxed);
+}
+
+void ConsoleOperator::TransferOpened(Direction direction, const std::string& name)
+{
+    direction_ = direction;
+    transferName_ = name;
+    transferStart_ = std::chrono::steady_clock::now();
+}
+
+void ConsoleOperator::TransferFinished(uint64_t bytes)
+{
+    if (!verbose_)
+        return;
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - transferStart_;
+    out_ << (direction_ == Direction::Load ? "Sent " : "Received ") << transferName_ << ": "
+         << SummaryFigures(bytes, taken.count()) << std::endl;
 }
 
 } // namespace torvane

@@ -60,6 +60,8 @@ private:
     TransferReply ReceiveTransferReply();
     // Closes the transfer file and goes back to waiting for a command.
     void EndTransfer();
+    // EndTransfer for a transfer that reached its ptEnd: the observer hears of it.
+    void FinishTransfer();
     bool OpenXferFileForLoad();
     void AnswerOpen(bool opened, TServerState next);
     void LoadName();

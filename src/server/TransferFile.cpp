@@ -59,6 +59,7 @@ bool TransferFile::OpenForLoad(const std::string& hostPath)
         return false;
     }
     fd_ = fd;
+    moved_ = 0;
     return true;
 }
 
@@ -69,6 +70,7 @@ bool TransferFile::Create(const std::string& hostPath)
     if (hostPath.empty() || !MayCreateOver(hostPath))
         return false;
     fd_ = OpenBlocking(hostPath, O_WRONLY | O_CREAT | O_TRUNC);
+    moved_ = 0;
     return fd_ >= 0;
 }
 
@@ -80,6 +82,7 @@ size_t TransferFile::Read(std::span<uint8_t> into)
     while (got < 0 && errno == EINTR);
     if (got < 0)
         throw FileError(errno);
+    moved_ += uint64_t(got);
     return size_t(got);
 }
 
@@ -95,6 +98,7 @@ void TransferFile::Write(std::span<const uint8_t> bytes)
         throw FileError(errno);
     if (size_t(put) < bytes.size())
         throw FileError::DiskFull();
+    moved_ += bytes.size();
 }
 
 void TransferFile::Close()

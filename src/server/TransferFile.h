@@ -27,9 +27,12 @@ public:
     void Write(std::span<const uint8_t> bytes);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
+    // Bytes read or written since the file was opened; kept after Close.
+    uint64_t BytesMoved() const { return moved_; }
 
 private:
     int fd_ = -1;
+    uint64_t moved_ = 0;
 };
 
 } // namespace torvane

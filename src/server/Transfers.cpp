@@ -36,6 +36,13 @@ void Server::EndTransfer()
     State = ssWaitCommand;
 }
 
+void Server::FinishTransfer()
+{
+    EndTransfer();
+    if (op_.transfers)
+        op_.transfers->TransferFinished(XferFile.BytesMoved());
+}
+
 // Accepts or refuses a load or save request once its file is open, or not.
 // A late ptOk is logged; the transfer goes on all the same.
 void Server::AnswerOpen(bool opened, TServerState next)
@@ -47,6 +54,10 @@ void Server::AnswerOpen(bool opened, TServerState next)
         return;
     }
     packets_.SendStatus(ptOk);
+    if (op_.transfers) {
+        using enum TransferObserver::Direction;
+        op_.transfers->TransferOpened(next == ssLoadAwait ? Load : Save, XferName);
+    }
     if (link_.TimedOut)
         LogLine("Timeout Error");
     State = next;
@@ -111,7 +122,7 @@ void Server::LoadBlock()
     tx.Length = uint8_t(XferFile.Read(std::span(tx.Data).first(BlockSize)));
     if (tx.Length == 0) {
         packets_.SendStatus(ptEnd);
-        EndTransfer();
+        FinishTransfer();
         return;
     }
     tx.PacketType = ptData;
@@ -158,7 +169,7 @@ void Server::SaveAwait()
         link_.TimeoutMs = SendTimeoutMs;
         packets_.SendPacket();
         break;
-    case ptEnd:
+    case ptEnd: FinishTransfer(); break;
     case ptCancel: EndTransfer(); break;
     default: break;
     }

@@ -55,7 +55,8 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    void CreateControls();
+    // The port buttons' tips name the devices behind them.
+    void CreateControls(const DeviceMap& devices);
     void FormCreate();
     void FormClose(QCloseEvent* event);
     void btnQuit1Click();
