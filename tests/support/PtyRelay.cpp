@@ -19,7 +19,7 @@ PtyRelay::PtyRelay()
 PtyRelay::~PtyRelay()
 {
     const char stop = 0;
-    (void)::write(stopPipe_[1], &stop, 1);
+    [[maybe_unused]] const ssize_t written = ::write(stopPipe_[1], &stop, 1);
     thread_.join();
     ::close(stopPipe_[0]);
     ::close(stopPipe_[1]);
