@@ -44,20 +44,22 @@ std::string HeadlessCommandLine(int argc, char** argv)
 
 std::optional<int> ParseTorvaneOptions(int argc, char** argv, TorvaneOptions& options, bool windowBuilt)
 {
-    CLI::App app{std::string("Torvane: serves this PC's files to a Commodore 64 as its disk drive, over a serial cable.\n") +
+    CLI::App app{std::string("Torvane: serves this PC's files to a Commodore 64 as its disk drive, over a serial or "
+                             "parallel cable.\n") +
                  (windowBuilt ? "Without --headless it opens the server window."
                               : "This build has no window: it serves with --headless only.")};
     AddVersionAndExitStatus(app, "torvane",
                             "  0  stopped by Quit, the close box, Ctrl+C or SIGTERM\n"
                             "  1  the port cannot be opened, or an error ended the server\n"
                             "  2  a wrong command line, or the window cannot open");
-    app.add_option("--port", options.port, "Port to serve on: COM1-COM4 (LPT1, LPT2: parallel cable, not supported yet)")
+    app.add_option("--port", options.port, "Port to serve on: COM1-COM4 (serial) or LPT1, LPT2 (parallel cable)")
         ->check([](const std::string& value) {
             return PortIndexOf(value) < 0 ? "unknown port " + value + " (use COM1-COM4, LPT1, LPT2)" : std::string();
         })
         ->capture_default_str();
     app.add_option("--device", options.devices,
-                   "Device behind a port, NAME=PATH, e.g. COM1=/dev/ttyUSB0 (defaults: COM1-COM4 = /dev/ttyS0-3)");
+                   "Device behind a port, NAME=PATH, e.g. COM1=/dev/ttyUSB0 (defaults: COM1-COM4 = /dev/ttyS0-3, "
+                   "LPT1, LPT2 = /dev/parport0-1); LPT1=io drives the port directly (root only)");
     app.add_option("--drive", options.drives, "Host folder behind a C64 drive letter, X=PATH (for names like \"c:games\")");
     app.add_option("--dir", options.dir, "Folder to serve (default: the current folder)")->check(CLI::ExistingDirectory);
     app.add_flag("--start", options.start, "Press Start at launch (window mode)");

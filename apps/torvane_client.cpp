@@ -1,4 +1,6 @@
 // Plays the C64's side of the cable, to check a set-up without a C64.
+#include "ClientCommand.h"
+#include "ClientListing.h"
 #include "ClientTransfers.h"
 #include "CommandLine.h"
 #include "link/SerialPort.h"
@@ -46,6 +48,13 @@ int main(int argc, char** argv)
     auto* save = app.add_subcommand("save", "Save a file to the server");
     save->add_option("FILE", saveFile, "File to send")->required()->check(CLI::ExistingFile);
     save->add_option("NAME", saveName, "Name on the server (default: FILE's own name); sent in the C64's capitals");
+    std::string rawPath;
+    auto* dir = app.add_subcommand("dir", "List the server's directory as a C64 shows it after LOAD\"$\",8 and LIST");
+    dir->add_option("--raw", rawPath, "Also store the listing as a .prg file, load address first");
+    std::string commandText;
+    auto* cmd = app.add_subcommand("cmd", "Send a disk command and print the answer (ok, error, delete error, ...)");
+    cmd->add_option("TEXT", commandText, "The command as the C64 types it, e.g. s:old.prg; sent in the C64's capitals")
+        ->required();
     if (const auto exitStatus = ParseCommandLine(app, argc, argv, "torvane-client"))
         return *exitStatus;
 
@@ -68,5 +77,9 @@ int main(int argc, char** argv)
         return LoadVerb(peer, loadName, loadOut);
     if (save->parsed())
         return SaveVerb(peer, saveFile, saveName);
+    if (dir->parsed())
+        return DirVerb(peer, rawPath);
+    if (cmd->parsed())
+        return CommandVerb(peer, commandText);
     return UsageErrorStatus;
 }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <unistd.h>
 
@@ -47,8 +48,10 @@ int main(int argc, char** argv)
     ServerSettings settings;
     if (!BuildSettings(options, settings))
         return UsageErrorStatus;
-    if (!options.dir.empty() && chdir(options.dir.c_str()) != 0) {
-        std::cerr << "torvane: cannot serve " << options.dir << ": " << std::strerror(errno) << std::endl;
+    // The root of the default drive, fixed now; the program also works in it.
+    settings.servedFolder = std::filesystem::absolute(options.dir.empty() ? "." : options.dir).string();
+    if (chdir(settings.servedFolder.c_str()) != 0) {
+        std::cerr << "torvane: cannot serve " << settings.servedFolder << ": " << std::strerror(errno) << std::endl;
         return RuntimeErrorStatus;
     }
 

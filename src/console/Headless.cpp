@@ -2,11 +2,11 @@
 
 #include "console/ConsoleOperator.h"
 #include "server/ErrorText.h"
+#include "server/hostfs/HostPath.h"
 
 #include <atomic>
 #include <csignal>
 #include <exception>
-#include <filesystem>
 #include <iostream>
 
 namespace torvane {
@@ -40,7 +40,7 @@ int RunHeadless(const HeadlessOptions& options)
     ServerStack stack(ServerOperator{op, op, nullptr, nullptr, &op}, op, options.settings);
     try {
         const std::string portName(PortNames.at(size_t(options.portIndex)));
-        std::cout << "Serving " << std::filesystem::current_path().string() << " on " << portName << " = "
+        std::cout << "Serving " << AbsoluteFolder(options.settings.servedFolder) << " on " << portName << " = "
                   << options.settings.devices.PathOf(portName) << std::endl;
         // True when it served and was stopped; false when the port failed.
         return stack.server.Start() ? 0 : 1;

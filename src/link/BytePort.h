@@ -1,5 +1,8 @@
 #pragma once
 
+#include "link/PortFailure.h"
+#include "link/RegisterAccess.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,12 +21,17 @@ public:
     virtual bool TryWrite(uint8_t byte) = 0;
 };
 
-// Opens the device behind a port name ("COM1" ...). Returns null when the
-// device cannot be opened; may throw when it opened but cannot be set up.
+// Opens what is behind a port name.
 class PortOpener {
 public:
     virtual ~PortOpener() = default;
+    // A serial port ("COM1" ...). Returns null when the device cannot be
+    // opened; may throw when it opened but cannot be set up.
     virtual std::unique_ptr<BytePort> OpenSerial(const std::string& portName) = 0;
+    // The registers of a parallel port ("LPT1", "LPT2"), held for this
+    // program. Returns null and says why in `failure` when they cannot be
+    // had.
+    virtual std::unique_ptr<RegisterAccess> OpenParallel(const std::string& portName, PortFailure& failure) = 0;
 };
 
 } // namespace torvane

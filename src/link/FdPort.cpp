@@ -19,14 +19,31 @@ FdPort::~FdPort()
     ::close(fd_);
 }
 
+bool FdPort::TakeBuffered(uint8_t& byte)
+{
+    if (next_ == buffered_)
+        return false;
+    byte = buffer_[next_++];
+    return true;
+}
+
+bool FdPort::Fill()
+{
+    const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    buffered_ = got > 0 ? size_t(got) : 0;
+    next_ = 0;
+    return got > 0;
+}
+
 bool FdPort::PollRead(uint8_t& byte)
 {
-    // While bytes are flowing the first read succeeds without a poll.
-    if (::read(fd_, &byte, 1) == 1)
+    // While bytes are flowing they come from the buffer or from a read that
+    // succeeds without a poll.
+    if (TakeBuffered(byte) || (Fill() && TakeBuffered(byte)))
         return true;
     pollfd pfd{fd_, POLLIN, 0};
     const int ready = ::poll(&pfd, 1, PollIntervalMs);
-    if (ready > 0 && (pfd.revents & POLLIN) && ::read(fd_, &byte, 1) == 1)
+    if (ready > 0 && (pfd.revents & POLLIN) && Fill() && TakeBuffered(byte))
         return true;
     // A hung-up device reports ready at once; keep the turn's length anyway.
     if (ready > 0)

@@ -1,14 +1,32 @@
 #include "link/Link.h"
 
+#include "link/ParallelCable.h"
+#include "link/PortChoice.h"
+
 namespace torvane {
 
 Link::Link(MessagePump& pump, TickSource& ticks, PortOpener& opener) : pump_(pump), ticks_(ticks), opener_(opener) {}
 
+Link::~Link() = default;
+
 bool Link::OpenPort(const std::string& portName)
 {
     PortName = portName;
-    comHandle_ = opener_.OpenSerial(PortName);
-    return comHandle_ != nullptr;
+    OpenFailure.reset();
+    comHandle_.reset();
+    cable_.reset();
+    if (!IsParallelPort(PortName)) {
+        comHandle_ = opener_.OpenSerial(PortName);
+        return comHandle_ != nullptr;
+    }
+    PortFailure failure;
+    auto registers = opener_.OpenParallel(PortName, failure);
+    if (!registers) {
+        OpenFailure = failure;
+        return false;
+    }
+    cable_ = std::make_unique<ParallelCable>(*this, std::move(registers), PortName);
+    return true;
 }
 
 void Link::ProcessMessages()
@@ -35,6 +53,8 @@ void Link::BeginTransfer()
 uint8_t Link::ReceiveByte()
 {
     BeginTransfer();
+    if (cable_)
+        return cable_->ReceiveByte();
     uint8_t byte = 0;
     for (;;) {
         WaitTick();
@@ -46,6 +66,10 @@ uint8_t Link::ReceiveByte()
 void Link::SendByte(uint8_t value)
 {
     BeginTransfer();
+    if (cable_) {
+        cable_->SendByte(value);
+        return;
+    }
     WaitTick();
     if (TimedOut || AbortRequested)
         return;

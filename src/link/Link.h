@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace torvane {
+
+class ParallelCable;
 
 // The byte channel to the C64 and the clock that bounds every wait on it.
 // Callers set TimeoutMs before a transfer and read TimedOut and
@@ -16,10 +19,12 @@ namespace torvane {
 class Link {
 public:
     Link(MessagePump& pump, TickSource& ticks, PortOpener& opener);
+    ~Link();
 
-    // Opens the port of that name ("COM1" ...) and makes it PortName.
-    // Returns false when the port cannot be opened (the caller logs it); an
-    // error setting up an opened serial device is thrown.
+    // Opens the port of that name ("COM1" ... "LPT2") and makes it PortName;
+    // a parallel port is set up for the cable at once. Returns false when
+    // the port cannot be opened (the caller logs it, with OpenFailure where
+    // there is one); an error setting up an opened serial device is thrown.
     bool OpenPort(const std::string& portName);
 
     // Processes pending messages; raises AbortRequested when the user asked
@@ -34,6 +39,8 @@ public:
     uint16_t TimeoutMs = 0;
     bool TimedOut = false;
     bool AbortRequested = false;
+    // Why the last OpenPort failed, when the opener could tell.
+    std::optional<PortFailure> OpenFailure;
 
 private:
     void BeginTransfer();
@@ -42,6 +49,7 @@ private:
     TickSource& ticks_;
     PortOpener& opener_;
     std::unique_ptr<BytePort> comHandle_;
+    std::unique_ptr<ParallelCable> cable_;
     int32_t activeTimeout_ = 0;
     uint32_t startTick_ = 0;
 };

@@ -57,9 +57,4 @@ std::unique_ptr<BytePort> OpenSerialDevice(const std::string& path)
     return std::make_unique<FdPort>(fd);
 }
 
-std::unique_ptr<BytePort> DevicePortOpener::OpenSerial(const std::string& portName)
-{
-    return OpenSerialDevice(devices_.PathOf(portName));
-}
-
 } // namespace torvane

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "link/BytePort.h"
-#include "link/PortChoice.h"
 
 #include <memory>
 #include <string>
@@ -13,15 +12,5 @@ namespace torvane {
 // device cannot be opened; throws SystemError when it opened but cannot be
 // configured (the device is closed again).
 std::unique_ptr<BytePort> OpenSerialDevice(const std::string& path);
-
-// Opens serial ports by name through a DeviceMap.
-class DevicePortOpener final : public PortOpener {
-public:
-    explicit DevicePortOpener(DeviceMap devices) : devices_(std::move(devices)) {}
-    std::unique_ptr<BytePort> OpenSerial(const std::string& portName) override;
-
-private:
-    DeviceMap devices_;
-};
 
 } // namespace torvane

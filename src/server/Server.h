@@ -2,6 +2,7 @@
 
 #include "link/Link.h"
 #include "packet/PacketLayer.h"
+#include "server/ListingImage.h"
 #include "server/ServerOperator.h"
 #include "server/ServerState.h"
 #include "server/TransferFile.h"
@@ -9,6 +10,8 @@
 #include "server/hostfs/SearchRec.h"
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,7 +19,8 @@ namespace torvane {
 
 // The file server: a state machine turned one step per call. The handlers
 // of each subsystem live in their own file (ServerLoop.cpp for the frame
-// and the request states, Transfers.cpp for loads and saves).
+// and the request states, Transfers.cpp for loads and saves, Listing.cpp
+// for the directory listing, DiskCommands.cpp for disk commands).
 class Server {
 public:
     Server(const ServerOperator& op, Link& link, PacketLayer& packets, HostFileSystem& files);
@@ -41,6 +45,12 @@ public:
     int64_t ProgressCount = 0;
     // The directory search shared by the load and the listing.
     torvane::SearchRec SearchRec;
+    // The last directory listing, and how far it has been sent.
+    ListingImage Listing;
+    // The disk command: its whole text, cut down to the argument when it
+    // runs, and its letter.
+    std::string CommandText;
+    uint8_t CommandLetter = 0;
 
 private:
     // The operator's output; LogLine processes pending messages after the line.
@@ -53,17 +63,22 @@ private:
     bool OpenChosenPort();
     void WaitCommand();
     void ReadRequest();
-    void Unavailable(const char* what, TPacketType reply);
 
     // Transfers.cpp
     enum class TransferReply { Aborted, Good, Bad };
     TransferReply ReceiveTransferReply();
     // Closes the transfer file and goes back to waiting for a command.
     void EndTransfer();
-    // EndTransfer for a transfer that reached its ptEnd: the observer hears of it.
-    void FinishTransfer();
+    // Tells the observer that a load or save reached its ptEnd and ended.
+    void ReportTransferFinished();
     bool OpenXferFileForLoad();
     void AnswerOpen(bool opened, TServerState next);
+    // What a load and a listing share: the wait for the C64's next request,
+    // and the sending of the next block from a file or the listing.
+    using BlockSource = std::function<size_t(std::span<uint8_t> into)>;
+    enum class OnEnd { KeepWaiting, Stop };
+    void AwaitBlockRequest(TServerState sendBlock, OnEnd onEnd);
+    bool SendNextBlock(const BlockSource& source, TServerState awaitRequest);
     void LoadName();
     void OpenForLoad();
     void LoadAwait();
@@ -72,6 +87,22 @@ private:
     void OpenForSave();
     void SaveAwait();
     void SaveAck();
+
+    // Listing.cpp
+    void ListBuild();
+    void ListAwait();
+    void ListChunk();
+    // DiskCommands.cpp
+    void CommandParse();
+    void CommandRun();
+    // Shows the title, logs the prefix with the argument, runs the routine.
+    void RunCommand(std::string_view activity, std::string_view logPrefix, void (Server::*routine)(std::string));
+    void AnswerCommand(TPacketType reply);
+    void DiskChangeDir(std::string path);
+    void DiskChangeDrive(std::string drive);
+    void DiskScratch(std::string pattern);
+    void DiskMakeDir(std::string path);
+    void DiskRename(std::string names);
 
     ServerOperator op_;
     Link& link_;

@@ -22,6 +22,8 @@ bool Server::Start()
     link_.AbortRequested = false;
     if (!OpenChosenPort()) {
         LogLine("Can't initialize port " + link_.PortName);
+        if (link_.OpenFailure)
+            LogLine(link_.OpenFailure->Text());
         return false;
     }
     if (op_.controls) {
@@ -39,18 +41,17 @@ bool Server::Start()
     return true;
 }
 
-// The port named by the operator's port choice at this moment.
+// The port named by the operator's port choice at this moment. Only a
+// parallel port whose registers could be had is reported as initialized.
 bool Server::OpenChosenPort()
 {
     const std::string portName(PortNames.at(size_t(op_.settings.SelectedPort())));
-    // The parallel cable is not driven yet: such a port cannot be opened.
-    if (IsParallelPort(portName)) {
-        link_.PortName = portName;
-        LogLine("The parallel cable (" + portName + ") is not supported by this version");
-        return false;
-    }
     LogLine("Initialising port " + portName);
-    return link_.OpenPort(portName);
+    if (!link_.OpenPort(portName))
+        return false;
+    if (IsParallelPort(portName))
+        LogLine(portName + " initialized O.K.");
+    return true;
 }
 
 void Server::Step()
@@ -66,11 +67,11 @@ void Server::Step()
     case ssOpenForSave: OpenForSave(); break;
     case ssSaveAwait: SaveAwait(); break;
     case ssSaveAck: SaveAck(); break;
-    case ssCommandParse:
-    case ssCommandRun: Unavailable("Disk commands", ptError); break;
-    case ssListBuild:
-    case ssListAwait:
-    case ssListChunk: Unavailable("Directory listings", ptOpenError); break;
+    case ssCommandParse: CommandParse(); break;
+    case ssCommandRun: CommandRun(); break;
+    case ssListBuild: ListBuild(); break;
+    case ssListAwait: ListAwait(); break;
+    case ssListChunk: ListChunk(); break;
     }
 }
 
@@ -136,14 +137,6 @@ void Server::ReadRequest()
         LogLine("Header CRC error!!");
     if (link_.TimedOut)
         LogLine("TimeOut error");
-    State = ssWaitCommand;
-}
-
-// A request this version cannot serve yet: say so on both sides.
-void Server::Unavailable(const char* what, TPacketType reply)
-{
-    LogLine(std::string(what) + " are not available in this version");
-    packets_.SendStatus(reply);
     State = ssWaitCommand;
 }
 

@@ -2,12 +2,14 @@
 
 #include "link/Link.h"
 #include "link/PortChoice.h"
-#include "link/SerialPort.h"
+#include "link/DevicePortOpener.h"
 #include "link/TickSource.h"
 #include "packet/PacketLayer.h"
 #include "server/Server.h"
 #include "server/hostfs/DriveMap.h"
 #include "server/hostfs/HostFileSystem.h"
+
+#include <string>
 
 namespace torvane {
 
@@ -15,13 +17,16 @@ namespace torvane {
 struct ServerSettings {
     DeviceMap devices;
     DriveMap drives;
+    // The root of the default drive; a relative folder is taken from the
+    // current directory when the stack is built.
+    std::string servedFolder = ".";
 };
 
 // The server wired to the real clock and devices; a front end owns one and
 // implements the operator's jobs it has and the message pump.
 struct ServerStack {
     ServerStack(const ServerOperator& op, MessagePump& pump, const ServerSettings& settings)
-        : opener(settings.devices), link(pump, ticks, opener), packets(link), files(settings.drives),
+        : opener(settings.devices), link(pump, ticks, opener), packets(link), files(settings.servedFolder, settings.drives),
           server(op, link, packets, files)
     {
     }

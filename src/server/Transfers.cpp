@@ -36,14 +36,14 @@ void Server::EndTransfer()
     State = ssWaitCommand;
 }
 
-void Server::FinishTransfer()
+void Server::ReportTransferFinished()
 {
-    EndTransfer();
     if (op_.transfers)
         op_.transfers->TransferFinished(XferFile.BytesMoved());
 }
 
-// Accepts or refuses a load or save request once its file is open, or not.
+// Accepts or refuses a load, save or listing request once its file is open
+// (or its image built), or not.
 // A late ptOk is logged; the transfer goes on all the same.
 void Server::AnswerOpen(bool opened, TServerState next)
 {
@@ -54,10 +54,6 @@ void Server::AnswerOpen(bool opened, TServerState next)
         return;
     }
     packets_.SendStatus(ptOk);
-    if (op_.transfers) {
-        using enum TransferObserver::Direction;
-        op_.transfers->TransferOpened(next == ssLoadAwait ? Load : Save, XferName);
-    }
     if (link_.TimedOut)
         LogLine("Timeout Error");
     State = next;
@@ -91,10 +87,16 @@ void Server::OpenForLoad()
     SetProgressEnabled(true);
     LogLine("Sending file:" + XferName);
 
-    AnswerOpen(found && OpenXferFileForLoad(), ssLoadAwait);
+    const bool opened = found && OpenXferFileForLoad();
+    AnswerOpen(opened, ssLoadAwait);
+    if (opened && op_.transfers)
+        op_.transfers->TransferOpened(TransferObserver::Direction::Load, XferName);
 }
 
-void Server::LoadAwait()
+// The C64 asks for the next block with ptOk, for the last packet again
+// with ptRepeat, and stops with ptCancel; what ptEnd does differs. A
+// damaged request is asked for again.
+void Server::AwaitBlockRequest(TServerState sendBlock, OnEnd onEnd)
 {
     switch (ReceiveTransferReply()) {
     case TransferReply::Aborted: return;
@@ -105,31 +107,52 @@ void Server::LoadAwait()
     case TransferReply::Good: break;
     }
     switch (packets_.RxPacket.PacketType) {
-    case ptOk: State = ssLoadBlock; break;
+    case ptOk: State = sendBlock; break;
     case ptRepeat:
         link_.TimeoutMs = SendTimeoutMs;
         packets_.SendPacket();
         break;
     case ptCancel: EndTransfer(); break;
-    default: break; // ptEnd and the rest: keep waiting
+    case ptEnd:
+        if (onEnd == OnEnd::Stop)
+            EndTransfer();
+        break;
+    default: break;
     }
+}
+
+// Sends the next block that `source` gives, or ptEnd when it gives none,
+// which ends the transfer. True when a block went out.
+bool Server::SendNextBlock(const BlockSource& source, TServerState awaitRequest)
+{
+    link_.TimeoutMs = SendTimeoutMs;
+    TPacket& tx = packets_.TxPacket;
+    tx.Length = uint8_t(source(std::span(tx.Data).first(BlockSize)));
+    if (tx.Length == 0) {
+        packets_.SendStatus(ptEnd);
+        EndTransfer();
+        return false;
+    }
+    tx.PacketType = ptData;
+    packets_.SendPacket();
+    State = awaitRequest;
+    return true;
+}
+
+// A ptEnd from the C64 is no answer during a load: it keeps waiting.
+void Server::LoadAwait()
+{
+    AwaitBlockRequest(ssLoadBlock, OnEnd::KeepWaiting);
 }
 
 void Server::LoadBlock()
 {
-    link_.TimeoutMs = SendTimeoutMs;
-    TPacket& tx = packets_.TxPacket;
-    tx.Length = uint8_t(XferFile.Read(std::span(tx.Data).first(BlockSize)));
-    if (tx.Length == 0) {
-        packets_.SendStatus(ptEnd);
-        FinishTransfer();
+    if (!SendNextBlock([this](std::span<uint8_t> into) { return XferFile.Read(into); }, ssLoadAwait)) {
+        ReportTransferFinished();
         return;
     }
-    tx.PacketType = ptData;
-    packets_.SendPacket();
     ProgressCount += ProgressPerPacket;
     SetProgressPosition(ProgressPosition(ProgressCount, XferSize));
-    State = ssLoadAwait;
 }
 
 void Server::SaveName()
@@ -143,7 +166,10 @@ void Server::SaveName()
 void Server::OpenForSave()
 {
     const auto path = files_.ResolveForCreate(XferName);
-    AnswerOpen(path && XferFile.Create(*path), ssSaveAwait);
+    const bool created = path && XferFile.Create(*path);
+    AnswerOpen(created, ssSaveAwait);
+    if (created && op_.transfers)
+        op_.transfers->TransferOpened(TransferObserver::Direction::Save, XferName);
 }
 
 void Server::SaveAwait()
@@ -169,7 +195,10 @@ void Server::SaveAwait()
         link_.TimeoutMs = SendTimeoutMs;
         packets_.SendPacket();
         break;
-    case ptEnd: FinishTransfer(); break;
+    case ptEnd:
+        EndTransfer();
+        ReportTransferFinished();
+        break;
     case ptCancel: EndTransfer(); break;
     default: break;
     }

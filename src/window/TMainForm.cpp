@@ -3,6 +3,7 @@
 #include "Version.h"
 #include "link/PortChoice.h"
 #include "server/ErrorText.h"
+#include "server/hostfs/HostPath.h"
 #include "window/ApplicationTitle.h"
 
 #include <QCloseEvent>
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <optional>
 
 // The icon is compiled into this static library; its resources must be
@@ -71,12 +71,12 @@ TMainForm::TMainForm(const ServerSettings& settings, int portIndex)
     setFont(ControlFont());
     move(OuterPosition); // before the window exists: the frame's corner
     FitOuterSize();
-    CreateControls(settings.devices);
+    CreateControls(settings);
     rgPort->SetItemIndex(portIndex);
     FormCreate();
 }
 
-void TMainForm::CreateControls(const DeviceMap& devices)
+void TMainForm::CreateControls(const ServerSettings& settings)
 {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setGeometry(8, 104, 401, 177);
@@ -87,8 +87,8 @@ void TMainForm::CreateControls(const DeviceMap& devices)
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The width a line has before it wraps; the viewport is not laid out yet.
     const int lineWidth = Memo1->contentsRect().width() - 2 * int(Memo1->document()->documentMargin());
-    Memo1->setPlainText(Banner(QString::fromStdString(std::filesystem::current_path().string()),
-                               Memo1->fontMetrics(), lineWidth));
+    Memo1->setPlainText(Banner(QString::fromStdString(AbsoluteFolder(settings.servedFolder)), Memo1->fontMetrics(),
+                               lineWidth));
 
     btnQuit1 = new QPushButton(QStringLiteral("Quit"), this);
     btnQuit1->setGeometry(248, 295, 92, 31);
@@ -103,8 +103,10 @@ void TMainForm::CreateControls(const DeviceMap& devices)
                              QStringLiteral("Com4"), QStringLiteral("Lpt1"), QStringLiteral("Lpt2")},
                             3, this);
     rgPort->setGeometry(8, 16, 249, 57);
-    for (int i = 0; i < rgPort->ItemCount(); ++i)
-        rgPort->Item(i)->setToolTip(QString::fromStdString(devices.PathOf(std::string(PortNames.at(size_t(i))))));
+    for (int i = 0; i < rgPort->ItemCount(); ++i) {
+        const std::string portName(PortNames.at(size_t(i)));
+        rgPort->Item(i)->setToolTip(QString::fromStdString(settings.devices.PathOf(portName)));
+    }
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setGeometry(8, 80, 401, 16);

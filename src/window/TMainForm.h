@@ -55,8 +55,9 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    // The port buttons' tips name the devices behind them.
-    void CreateControls(const DeviceMap& devices);
+    // The banner names the served folder, the port buttons' tips the
+    // devices behind them.
+    void CreateControls(const ServerSettings& settings);
     void FormCreate();
     void FormClose(QCloseEvent* event);
     void btnQuit1Click();

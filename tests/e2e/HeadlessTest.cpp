@@ -2,13 +2,13 @@
 #include "link/TickSource.h"
 #include "peer/Peer.h"
 #include "support/ChildProcess.h"
-#include "support/Pty.h"
+#include "cable/Pty.h"
 #include "support/ByteLiterals.h"
-
 #include "support/TempDir.h"
 
 #include <csignal>
 #include <filesystem>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace torvane;
@@ -80,6 +80,47 @@ TEST(Headless, PortThatCannotBeOpened)
     ChildProcess server({TORVANE_BIN, "--headless", "--port", "COM3", "--device", "COM3=/nonexistent"});
     EXPECT_EQ(server.Wait(), 1);
     EXPECT_EQ(server.Output(), StartLine("COM3", "/nonexistent") + "Initialising port COM3\nCan't initialize port COM3\n");
+}
+
+TEST(Headless, ParallelPortThatCannotBeHadSaysWhy)
+{
+    // What an ordinary user meets runs as one.
+    const std::vector<std::string> asUser{"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    TempDir dir;
+    const auto device = dir.Write("parport0", {});
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(device, std::filesystem::perms(0600));
+    // Direct port I/O is refused to an ordinary user, or to everyone by a
+    // kernel built without it.
+    const struct {
+        bool ordinaryUser;
+        std::string port;
+        std::string device;
+        std::vector<std::string> reasons;
+    } cases[] = {
+        {false, "LPT1", "/nonexistent/parport0", {"/nonexistent/parport0: No such file or directory"}},
+        {false, "LPT2", "/dev/null", {"/dev/null: claiming the port: Inappropriate ioctl for device"}},
+        {true, "LPT1", device.string(), {device.string() + ": Permission denied"}},
+        {true,
+         "LPT2",
+         "io",
+         {"I/O ports 0x278-0x279: Operation not permitted",
+          "I/O ports 0x278-0x279: no direct port I/O on this system: Function not implemented"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        std::vector<std::string> argv = c.ordinaryUser ? asUser : std::vector<std::string>();
+        for (const std::string& arg :
+             {std::string(TORVANE_BIN), std::string("--headless"), "--port=" + c.port, "--device=" + c.port + "=" + c.device})
+            argv.push_back(arg);
+        ChildProcess server(argv);
+        EXPECT_EQ(server.Wait(), 1);
+        std::vector<std::string> logs;
+        for (const auto& reason : c.reasons)
+            logs.push_back(StartLine(c.port, c.device) + "Initialising port " + c.port + "\nCan't initialize port " +
+                           c.port + "\n" + reason + "\n");
+        EXPECT_THAT(server.Output(), ::testing::AnyOfArray(logs));
+    }
 }
 
 TEST(Headless, DeviceThatIsNotASerialLineEndsWithTheSystemError)

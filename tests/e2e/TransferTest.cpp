@@ -1,5 +1,6 @@
+#include "protocol/ListingFormat.h"
 #include "support/ChildProcess.h"
-#include "support/PtyRelay.h"
+#include "cable/CableSimulator.h"
 #include "support/TempDir.h"
 #include "support/TransferWire.h"
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 
+using namespace torvane;
 using namespace torvane::test;
 
 namespace {
@@ -50,7 +52,7 @@ struct HeadlessTransfer : ::testing::Test {
 
     TempDir served;
     TempDir local;
-    PtyRelay cable;
+    CableSimulator cable;
     ChildProcess server;
     std::unique_ptr<ChildProcess> client;
 };
@@ -67,7 +69,7 @@ TEST_F(HeadlessTransfer, LoadComesOutEqualThoughABlockIsDamagedOnItsWay)
     const auto content = Pattern(FileSize);
     served.Write("Big.bin", content);
     // A payload byte of the eleventh block, behind the echo and the ptOk.
-    cable.Damage(PtyRelay::FirstToSecond, 1 + 3 + 10 * PacketSize + 3 + 100);
+    cable.Damage(CableSimulator::FirstToSecond, 1 + 3 + 10 * PacketSize + 3 + 100);
     const auto out = (local.path() / "big.bin").string();
 
     ASSERT_EQ(Client({"load", "big.bin", out}), 0) << client->Errors();
@@ -76,7 +78,7 @@ TEST_F(HeadlessTransfer, LoadComesOutEqualThoughABlockIsDamagedOnItsWay)
     EXPECT_NE(server.Output().find("Sending file:Big.bin\n"), std::string::npos) << server.Output();
     // Echo, ptOk, the full blocks with the damaged one twice, the last
     // block, ptEnd.
-    EXPECT_EQ(cable.Relayed(PtyRelay::FirstToSecond), 1 + 3 + (FileSize / 255 + 1) * PacketSize + (FileSize % 255 + 4) + 3);
+    EXPECT_EQ(cable.Relayed(CableSimulator::FirstToSecond), 1 + 3 + (FileSize / 255 + 1) * PacketSize + (FileSize % 255 + 4) + 3);
 }
 
 TEST_F(HeadlessTransfer, SaveComesOutEqualThoughABlockIsDamagedOnItsWay)
@@ -84,7 +86,7 @@ TEST_F(HeadlessTransfer, SaveComesOutEqualThoughABlockIsDamagedOnItsWay)
     const auto content = Pattern(FileSize, 5);
     const auto file = local.Write("data.bin", content);
     // A payload byte of the twenty-first block, behind 0x10 and the request.
-    cable.Damage(PtyRelay::SecondToFirst, 1 + (4 + 8) + 20 * PacketSize + 3 + 50);
+    cable.Damage(CableSimulator::SecondToFirst, 1 + (4 + 8) + 20 * PacketSize + 3 + 50);
 
     ASSERT_EQ(Client({"save", file.string()}), 0) << client->Errors();
     EXPECT_EQ(client->Output(), "Saved " + std::to_string(FileSize) + " bytes as data.bin\n");
@@ -112,11 +114,42 @@ TEST_F(HeadlessTransfer, ClientPingOpensATransaction)
     EXPECT_TRUE(server.WaitForOutput(Waiting + "Action\nTimeOut error\n" + Waiting)) << server.Output();
 }
 
+TEST_F(HeadlessTransfer, DirPrintsTheListingAsTheC64ListsItAndStoresItsImage)
+{
+    std::filesystem::create_directory(served.path() / "Games");
+    served.Write("Notes.txt", Pattern(300));
+    served.Write("Pac Man Deluxe.prg", Pattern(300));
+    std::filesystem::permissions(served.Write("readme.txt", Pattern(1000)), std::filesystem::perms::owner_read);
+    // 65536 blocks: the line number wraps to 0 and "!" says so.
+    std::filesystem::resize_file(served.Write("huge.dat", {}), 65535 * 254 + 1);
+    const auto raw = local.path() / "dir.prg";
+
+    ASSERT_EQ(Client({"dir", "--raw", raw.string()}), 0) << client->Errors();
+    const auto blanks = [](size_t count) { return std::string(count, ' '); };
+    EXPECT_EQ(client->Output(), "0 \" KORIV TORVANE   \" V4.0\n"
+                                "0    \"..\"" + blanks(15) + "DIR  \n"
+                                "0    \"GAMES\"" + blanks(12) + "DIR  \n"
+                                "0    \"HUGE.DAT\"" + blanks(8) + "!PRG  \n"
+                                "2    \"NOTES.TXT\"" + blanks(8) + "PRG  \n"
+                                "2    \"PACMAN\u03C01.PRG\"" + blanks(5) + "PRG  \n"
+                                "4    \"README.TXT\"" + blanks(7) + "PRG< \n"
+                                "8  BLOCKS FULL." + blanks(7) + "\n");
+    EXPECT_NE(server.Output().find("Sending file:$\n" + Waiting), std::string::npos) << server.Output();
+
+    // The image as a C64 or an emulator loads it: to 0x0401, six entries.
+    const auto image = local.Read("dir.prg");
+    ASSERT_EQ(image.size(), 59u + 6 * 32);
+    EXPECT_TRUE(std::equal(torvane::ListHeader.begin(), torvane::ListHeader.end(), image.begin()));
+    EXPECT_TRUE(std::equal(torvane::ListTrailer.begin(), torvane::ListTrailer.end(), image.end() - 23));
+}
+
 TEST_F(VerboseHeadlessTransfer, EachFinishedLoadAndSaveIsSummedUp)
 {
     served.Write("Game.prg", Pattern(1000));
     ASSERT_EQ(Client({"load", "game.prg", (local.path() / "game.prg").string()}), 0) << client->Errors();
     ASSERT_EQ(Client({"save", local.Write("notes.txt", Pattern(600)).string()}), 0) << client->Errors();
+    // A listing is no file's transfer.
+    ASSERT_EQ(Client({"dir"}), 0) << client->Errors();
     // One that does not finish: no such file.
     EXPECT_EQ(Client({"load", "nothing", (local.path() / "nothing").string()}), 1);
     ASSERT_TRUE(server.WaitForOutput("Sending file:nothing\n[status] Torvane V5.2 Waiting...\n" + Waiting))

@@ -2,7 +2,7 @@
 #include "link/PortChoice.h"
 #include "link/SerialPort.h"
 #include "link/SystemError.h"
-#include "support/Pty.h"
+#include "cable/Pty.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 using namespace torvane;
-using namespace torvane::test;
 
 namespace {
 

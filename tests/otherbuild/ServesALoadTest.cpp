@@ -1,8 +1,8 @@
 // One load end to end from a server built apart from this suite, named by
 // TORVANE_OTHER_SERVER: tools/check-headless-build.sh runs it against the
 // build without the window. The client is this build's.
+#include "cable/CableSimulator.h"
 #include "support/ChildProcess.h"
-#include "support/PtyRelay.h"
 #include "support/TempDir.h"
 #include "support/TransferWire.h"
 
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+using namespace torvane;
 using namespace torvane::test;
 
 TEST(OtherServerBuild, ServesALoad)
@@ -20,7 +21,7 @@ TEST(OtherServerBuild, ServesALoad)
     TempDir local;
     const auto content = Pattern(20000);
     served.Write("Game.prg", content);
-    PtyRelay cable;
+    CableSimulator cable;
     ChildProcess headless({server, "--headless", "--device", "COM1=" + cable.FirstPath(), "--dir",
                            served.path().string()});
     ASSERT_TRUE(headless.WaitForOutput("Waiting for command from C64...\n")) << headless.Output() << headless.Errors();

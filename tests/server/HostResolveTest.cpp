@@ -27,46 +27,46 @@ protected:
     {
         DriveMap drives;
         drives.Override(assignment);
-        return HostFileSystem(drives);
+        return HostFileSystem(dir.path().string(), drives);
     }
 
     TempDir dir;
-    CurrentDir cwd{dir.path()};
-    HostFileSystem fs{DriveMap{}};
+    HostFileSystem fs{dir.path().string(), DriveMap{}};
 };
 
 } // namespace
 
 TEST_F(HostResolve, ExistingNamesResolveComponentByComponentWithoutRegardToCase)
 {
-    EXPECT_EQ(fs.ResolveExisting("games/pac/MAN.PRG"), Path("Games/PAC/man.prg"));
-    EXPECT_EQ(fs.ResolveExisting("GAMES\\pac\\man.prg"), Path("Games/PAC/man.prg"));
-    EXPECT_EQ(fs.ResolveExisting("games//./pac/../../data.bin"), Path("Data.bin"));
-    EXPECT_EQ(fs.ResolveExisting("games/"), Path("Games"));
-    EXPECT_EQ(fs.ResolveExisting("longfi~1.prg"), Path("LongFileName.prg"));
-    EXPECT_EQ(fs.ResolveExisting("\\" + dir.path().string().substr(1) + "\\data.bin"), Path(Under("Data.bin")));
-    EXPECT_EQ(fs.ResolveExisting(".."), Path(".."));
+    EXPECT_EQ(fs.ResolveExisting("games/pac/MAN.PRG"), Path(Under("Games/PAC/man.prg")));
+    EXPECT_EQ(fs.ResolveExisting("GAMES\\pac\\man.prg"), Path(Under("Games/PAC/man.prg")));
+    EXPECT_EQ(fs.ResolveExisting("games//./pac/../../data.bin"), Path(Under("Data.bin")));
+    EXPECT_EQ(fs.ResolveExisting("games/"), Path(Under("Games")));
+    EXPECT_EQ(fs.ResolveExisting("longfi~1.prg"), Path(Under("LongFileName.prg")));
+    // A rooted name starts at the served folder, and ".." stops there.
+    EXPECT_EQ(fs.ResolveExisting("\\data.bin"), Path(Under("Data.bin")));
+    EXPECT_EQ(fs.ResolveExisting(".."), Path(dir.path().string()));
 
     for (const std::string& missing : std::vector<std::string>{"", "nosuch", "games/nosuch/man.prg", "data.bin/x", "data.bin/", "m:data.bin",
-                                      "dat?.bin", std::string("data.bin\0", 9)})
+                                      "dat?.bin", std::string("data.bin\0", 9), "\\" + dir.path().string().substr(1) + "\\data.bin"})
         EXPECT_EQ(fs.ResolveExisting(missing), std::nullopt) << missing;
 }
 
 TEST_F(HostResolve, AnExactSpellingWinsOverOthers)
 {
     dir.Write("data.bin", {});
-    EXPECT_EQ(fs.ResolveExisting("data.bin"), Path("data.bin"));
-    EXPECT_EQ(fs.ResolveExisting("Data.bin"), Path("Data.bin"));
-    EXPECT_EQ(fs.ResolveExisting("DATA.BIN"), Path("Data.bin")); // the first in directory order
+    EXPECT_EQ(fs.ResolveExisting("data.bin"), Path(Under("data.bin")));
+    EXPECT_EQ(fs.ResolveExisting("Data.bin"), Path(Under("Data.bin")));
+    EXPECT_EQ(fs.ResolveExisting("DATA.BIN"), Path(Under("Data.bin"))); // the first in directory order
 }
 
 TEST_F(HostResolve, CreateReusesAnExistingSpellingOrTakesTheNameAsGiven)
 {
-    EXPECT_EQ(fs.ResolveForCreate("data.bin"), Path("Data.bin"));
-    EXPECT_EQ(fs.ResolveForCreate("games/new.prg"), Path("Games/new.prg"));
-    EXPECT_EQ(fs.ResolveForCreate("games\\pac"), Path("Games/PAC")); // the file layer refuses a directory
-    EXPECT_EQ(fs.ResolveForCreate("LONGFI~1.PRG"), Path("LongFileName.prg"));
-    EXPECT_EQ(fs.ResolveForCreate("new~1.prg"), Path("new~1.prg"));
+    EXPECT_EQ(fs.ResolveForCreate("data.bin"), Path(Under("Data.bin")));
+    EXPECT_EQ(fs.ResolveForCreate("games/new.prg"), Path(Under("Games/new.prg")));
+    EXPECT_EQ(fs.ResolveForCreate("games\\pac"), Path(Under("Games/PAC"))); // the file layer refuses a directory
+    EXPECT_EQ(fs.ResolveForCreate("LONGFI~1.PRG"), Path(Under("LongFileName.prg")));
+    EXPECT_EQ(fs.ResolveForCreate("new~1.prg"), Path(Under("new~1.prg")));
 
     for (const std::string& refused : std::vector<std::string>{"", "games/", "nosuch/new.prg", "data.bin/new.prg", "m:new.prg", "new*.prg",
                                       "new?.prg", ".", "..", "games/..", std::string("new\0.prg", 8)})
@@ -90,8 +90,8 @@ TEST_F(HostResolve, ChangingDirectoryKeepsACurrentDirectoryPerDrive)
     DriveMap drives;
     drives.Override("c=" + Under("Disk"));
     drives.Override("g=" + Under("Games"));
-    HostFileSystem mapped(drives);
-    const auto here = [] { return std::filesystem::current_path().string(); };
+    HostFileSystem mapped(dir.path().string(), drives);
+    const auto here = [&mapped] { return mapped.CurrentDirectory(); };
 
     EXPECT_TRUE(mapped.ChangeDirectory("games/pac"));
     EXPECT_EQ(here(), Under("Games/PAC"));

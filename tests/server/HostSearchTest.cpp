@@ -49,8 +49,7 @@ protected:
     }
 
     TempDir dir;
-    CurrentDir cwd{dir.path()};
-    HostFileSystem fs{DriveMap{}};
+    HostFileSystem fs{dir.path().string(), DriveMap{}};
 };
 
 } // namespace
@@ -206,7 +205,7 @@ TEST_F(HostSearch, DriveLettersGoThroughTheMapping)
     Touch("Disk/root.prg");
     DriveMap drives;
     drives.Override("g=" + (dir.path() / "Disk").string());
-    const HostFileSystem mapped(drives);
+    const HostFileSystem mapped(dir.path().string(), drives);
 
     const auto found = [&](const std::string& pattern) {
         Names names;

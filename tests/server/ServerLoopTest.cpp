@@ -109,12 +109,16 @@ TEST(ServerLoop, PortThatCannotBeOpenedLeavesEverythingAsItWas)
     EXPECT_TRUE(h.op.portChoiceEnabled);
     EXPECT_FALSE(h.op.closed);
 
-    // The parallel cable is not driven yet: no device is opened for it.
+    // A parallel port whose registers cannot be had is never reported as
+    // initialized; the system's reason follows on a line of its own.
     h.op.log.clear();
     h.op.portIndex = 4;
     EXPECT_FALSE(h.server.Start());
-    EXPECT_EQ(h.op.log, (Lines{"The parallel cable (LPT1) is not supported by this version", "Can't initialize port LPT1"}));
-    EXPECT_EQ(h.opener.opened, Lines{"COM3"});
+    EXPECT_EQ(h.op.log, (Lines{"Initialising port LPT1", "Can't initialize port LPT1", "/dev/parport0: Permission denied"}));
+    EXPECT_TRUE(h.op.startEnabled);
+    EXPECT_TRUE(h.op.portChoiceEnabled);
+    EXPECT_FALSE(h.op.closed);
+    EXPECT_EQ(h.opener.opened, (Lines{"COM3", "LPT1"}));
 }
 
 TEST(ServerLoop, FrontEndWithoutProgressBarOrControlsIsServedAllTheSame)

@@ -41,4 +41,16 @@ std::unique_ptr<BytePort> MemoryPortOpener::OpenSerial(const std::string& portNa
     return std::move(pending);
 }
 
+std::unique_ptr<RegisterAccess> MemoryPortOpener::OpenParallel(const std::string& portName, PortFailure& failure)
+{
+    opened.push_back(portName);
+    if (fail || !pending) {
+        failure = parallelFailure;
+        return nullptr;
+    }
+    auto end = std::make_unique<SimulatedC64End>(std::move(pending), ParallelAddressesOf(portName).DataPort);
+    cable = end.get();
+    return end;
+}
+
 } // namespace torvane::test

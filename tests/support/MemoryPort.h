@@ -1,7 +1,9 @@
 #pragma once
 
 #include "link/BytePort.h"
+#include "support/SimulatedC64End.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -33,14 +35,20 @@ public:
 };
 
 // Hands out one MemoryPort, made in advance so that a test can queue the
-// C64's bytes before the server opens it; `fail` simulates a missing device.
+// C64's bytes before the server opens it: as a serial line, or for a
+// parallel port through a SimulatedC64End that carries its bytes. `fail`
+// simulates a device that cannot be had; a parallel port then gives
+// `parallelFailure` as the reason.
 class MemoryPortOpener final : public PortOpener {
 public:
     std::unique_ptr<BytePort> OpenSerial(const std::string& portName) override;
+    std::unique_ptr<RegisterAccess> OpenParallel(const std::string& portName, PortFailure& failure) override;
 
     std::unique_ptr<MemoryPort> pending = std::make_unique<MemoryPort>();
     MemoryPort* port = pending.get(); // stays valid once the link owns it
+    SimulatedC64End* cable = nullptr; // once a parallel port is open
     bool fail = false;
+    PortFailure parallelFailure{"/dev/parport0", "", EACCES};
     std::vector<std::string> opened;
 };
 

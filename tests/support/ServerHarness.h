@@ -28,15 +28,14 @@ struct ServerHarness {
     void RunUntilQuiet();
     MemoryPort& Port() { return *opener.port; }
 
-    // The served directory: a fresh one, current while the harness lives.
+    // The served directory: a fresh one, the default drive's root.
     TempDir dir;
-    CurrentDir inDir{dir.path()};
     RecordingOperator op;
     FakeTicks ticks;
     MemoryPortOpener opener;
     Link link;
     PacketLayer packets;
-    HostFileSystem files{DriveMap()};
+    HostFileSystem files{dir.path().string(), DriveMap()};
     Server server;
 };
 

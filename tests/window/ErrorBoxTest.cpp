@@ -1,7 +1,7 @@
 #include "link/FdPort.h"
 #include "link/TickSource.h"
 #include "peer/Peer.h"
-#include "support/Pty.h"
+#include "cable/Pty.h"
 #include "support/TempDir.h"
 #include "window/ApplicationTitle.h"
 #include "window/FormTesting.h"

@@ -1,4 +1,4 @@
-#include "support/Pty.h"
+#include "cable/Pty.h"
 #include "window/ApplicationTitle.h"
 #include "window/FormTesting.h"
 

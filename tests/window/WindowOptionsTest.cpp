@@ -2,7 +2,7 @@
 #include "link/TickSource.h"
 #include "peer/Peer.h"
 #include "support/ChildProcess.h"
-#include "support/Pty.h"
+#include "cable/Pty.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

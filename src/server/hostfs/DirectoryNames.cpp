@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <sys/stat.h>
 
 namespace torvane {
 
@@ -28,6 +29,13 @@ int ReadNames(const std::string& hostPath, std::vector<SortKey>& keys)
     DIR* dir = ::opendir(hostPath.empty() ? "." : hostPath.c_str());
     if (dir == nullptr)
         return errno;
+    // A directory removed while still current opens and reads as empty:
+    // it is gone all the same.
+    struct stat st {};
+    if (::fstat(::dirfd(dir), &st) == 0 && st.st_nlink == 0) {
+        ::closedir(dir);
+        return ENOENT;
+    }
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)

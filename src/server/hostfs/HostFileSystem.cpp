@@ -28,20 +28,27 @@ int RequireDirectory(const std::string& hostPath)
 
 } // namespace
 
-HostFileSystem::HostFileSystem(DriveMap drives) : drives_(std::move(drives)) {}
+HostFileSystem::HostFileSystem(const std::string& servedFolder, DriveMap drives)
+    : served_(AbsoluteFolder(servedFolder)), drives_(std::move(drives))
+{
+}
 
 std::optional<std::string> HostFileSystem::ResolveExisting(const std::string& name) const
 {
-    if (!IsUsable(name))
-        return std::nullopt;
-    const WindowsName parsed = ParseWindowsName(name);
     Place place;
+    if (!ResolveEntry(name, place))
+        return std::nullopt;
+    return HostPathOf(place);
+}
+
+bool HostFileSystem::ResolveEntry(const std::string& name, Place& place) const
+{
+    if (!IsUsable(name))
+        return false;
+    const WindowsName parsed = ParseWindowsName(name);
     if (Resolve(parsed, parsed.components.size(), place) != 0)
-        return std::nullopt;
-    std::string hostPath = HostPathOf(place);
-    if (parsed.endsWithSeparator && RequireDirectory(hostPath) != 0)
-        return std::nullopt;
-    return hostPath;
+        return false;
+    return !parsed.endsWithSeparator || RequireDirectory(HostPathOf(place)) == 0;
 }
 
 std::optional<std::string> HostFileSystem::ResolveForCreate(const std::string& name) const
@@ -74,17 +81,23 @@ std::optional<std::string> HostFileSystem::ResolveForCreate(const std::string& n
 
 bool HostFileSystem::ChangeDirectory(const std::string& name)
 {
-    if (!IsUsable(name))
-        return false;
-    const WindowsName parsed = ParseWindowsName(name);
     Place place;
-    if (Resolve(parsed, parsed.components.size(), place) != 0 || ::chdir(HostPathOf(place).c_str()) != 0)
+    if (!ResolveEntry(name, place))
         return false;
-    if (place.drive != 0) {
-        currentDrive_ = place.drive;
-        driveDirectories_[place.drive] = place.parts;
-    }
+    // What entering it takes, as a chdir() would check.
+    const std::string hostPath = HostPathOf(place);
+    if (RequireDirectory(hostPath) != 0 || ::access(hostPath.c_str(), X_OK) != 0)
+        return false;
+    currentDrive_ = place.drive;
+    driveDirectories_[place.drive] = std::move(place.parts);
     return true;
+}
+
+std::string HostFileSystem::CurrentDirectory() const
+{
+    Place place;
+    StartOf(currentDrive_, false, place);
+    return HostPathOf(place);
 }
 
 int HostFileSystem::Resolve(const WindowsName& name, size_t steps, Place& place) const
@@ -102,31 +115,23 @@ int HostFileSystem::StartOf(char drive, bool rooted, Place& place) const
     place = Place{};
     if (drive == 0)
         drive = currentDrive_;
-    if (drive == 0) {
-        if (rooted)
-            place.root = '/';
-        return 0;
-    }
-    const std::string* folder = drives_.Find(drive);
-    if (folder == nullptr)
+    else if (drives_.Find(drive) == nullptr)
         return ENODEV;
     place.drive = drive;
-    place.root = *folder;
     const auto current = driveDirectories_.find(drive);
     if (!rooted && current != driveDirectories_.end())
         place.parts = current->second;
     return 0;
 }
 
-int HostFileSystem::Enter(Place& place, const std::string& component)
+int HostFileSystem::Enter(Place& place, const std::string& component) const
 {
     if (component == ".")
         return 0;
     if (component == "..") {
-        if (!place.parts.empty() && place.parts.back() != "..")
+        // A drive's root is its own parent.
+        if (!place.parts.empty())
             place.parts.pop_back();
-        else if (place.root.empty())
-            place.parts.push_back(component);
         return 0;
     }
     std::string stored;
@@ -136,12 +141,17 @@ int HostFileSystem::Enter(Place& place, const std::string& component)
     return 0;
 }
 
-std::string HostFileSystem::HostPathOf(const Place& place)
+const std::string& HostFileSystem::RootOf(char drive) const
 {
-    std::string path = place.root;
+    return drive == 0 ? served_ : *drives_.Find(drive);
+}
+
+std::string HostFileSystem::HostPathOf(const Place& place) const
+{
+    std::string path = RootOf(place.drive);
     for (const auto& part : place.parts)
         path = ChildPath(path, part);
-    return path.empty() ? "." : path;
+    return path;
 }
 
 int HostFileSystem::SearchDirectory(const std::string& directoryPart, std::string& hostPath) const

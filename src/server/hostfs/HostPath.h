@@ -6,5 +6,9 @@ namespace torvane {
 
 // `name` inside the host directory `directory` ("" is the current one).
 std::string ChildPath(const std::string& directory, const std::string& name);
+// `folder` made absolute against the current directory of this moment and
+// without "." or ".." steps or a trailing "/", so that it keeps meaning the
+// same folder whatever happens to the process's current directory later.
+std::string AbsoluteFolder(const std::string& folder);
 
 } // namespace torvane

@@ -1,4 +1,4 @@
-#include "support/Pty.h"
+#include "cable/Pty.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace torvane::test {
+namespace torvane {
 
 Pty::Pty()
 {
@@ -36,4 +36,4 @@ int Pty::ReleaseMaster()
     return fd;
 }
 
-} // namespace torvane::test
+} // namespace torvane

@@ -2,10 +2,10 @@
 
 #include <string>
 
-namespace torvane::test {
+namespace torvane {
 
-// A pseudo-terminal pair: the slave is a serial device by path for the
-// program under test; the master is this end of the cable.
+// A pseudo-terminal pair: the slave is a serial device by path for a
+// program; the master is this end of the cable.
 class Pty {
 public:
     Pty();
@@ -23,4 +23,4 @@ private:
     std::string slavePath_;
 };
 
-} // namespace torvane::test
+} // namespace torvane

@@ -1,0 +1,371 @@
+// How fast and how cheaply the real server moves data, each figure beside
+// its target and the floor it is measured against. Prints; never fails.
+#include "MinimalResponder.h"
+#include "ProcessStats.h"
+#include "ServerUnderTest.h"
+
+#include "cable/CableSimulator.h"
+#include "cable/Pty.h"
+#include "link/FdPort.h"
+#include "link/SerialPort.h"
+#include "link/TickSource.h"
+#include "peer/PeerTransfers.h"
+#include "support/TempDir.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace torvane;
+using namespace torvane::bench;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// 255 payload bytes travel in 259 on the wire, asked for by a 3-byte ptOk.
+constexpr double LineBytesPerSecond = 11520.0;
+constexpr double Ceiling = LineBytesPerSecond * 255.0 / 262.0;
+
+struct Row {
+    std::string figure;
+    std::string measured;
+    std::string target;
+    std::string floor;
+};
+
+std::vector<Row> table;
+
+std::string Format(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+std::vector<uint8_t> NameOf(const std::string& name)
+{
+    return {name.begin(), name.end()};
+}
+
+void WriteFile(const std::filesystem::path& path, size_t size)
+{
+    std::ofstream out(path, std::ios::binary);
+    std::vector<char> block(65536);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = char(i * 7 + i / 251);
+    for (size_t left = size; left > 0;) {
+        const size_t n = std::min(left, block.size());
+        out.write(block.data(), std::streamsize(n));
+        left -= n;
+    }
+}
+
+// Bytes a second of a whole load or save, request to end; 0 when it failed.
+double LoadRate(Peer& peer, const std::string& name)
+{
+    const auto start = Clock::now();
+    const auto result = PeerTransfers(peer).Load(NameOf(name), [](std::span<const uint8_t>) {});
+    return result.outcome == TransferOutcome::Done ? double(result.bytes) / Seconds(Clock::now() - start) : 0;
+}
+
+double SaveRate(Peer& peer, const std::string& name, size_t size)
+{
+    size_t left = size;
+    const auto start = Clock::now();
+    const auto result = PeerTransfers(peer).Save(NameOf(name), [&left](std::span<uint8_t> block) {
+        const size_t n = std::min(left, block.size());
+        std::fill_n(block.begin(), n, uint8_t(0x5A));
+        left -= n;
+        return n;
+    });
+    return result.outcome == TransferOutcome::Done ? double(result.bytes) / Seconds(Clock::now() - start) : 0;
+}
+
+struct Turnaround {
+    double median = 0, p90 = 0, p99 = 0; // microseconds
+};
+
+// The C64's last byte of ptOk to the first byte of the next data packet,
+// over a load of `blocks` full blocks.
+Turnaround MeasureTurnaround(Peer& peer, const std::string& name, int blocks)
+{
+    std::vector<double> samples;
+    PeerPacket packet;
+    if (!peer.OpenTransaction())
+        return {};
+    peer.SendPacket(ptLoad, NameOf(name));
+    if (peer.ReceivePacket(packet) != PeerReceive::Ok || packet.type != ptOk)
+        return {};
+    const auto ok = Peer::Encode(ptOk, {});
+    for (int i = 0; i < blocks; ++i) {
+        peer.SendRaw(ok);
+        const auto sent = Clock::now();
+        uint8_t first = 0;
+        if (!peer.ReceiveByte(first, 5000))
+            return {};
+        samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
+        uint8_t length = 0, rest = 0;
+        peer.ReceiveByte(length, 1000);
+        for (unsigned k = 0; k < 1u + (length > 0 ? length + 1u : 0u); ++k)
+            peer.ReceiveByte(rest, 1000);
+    }
+    peer.SendStatus(ptCancel);
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double q) { return samples[std::min(samples.size() - 1, size_t(q * double(samples.size())))]; };
+    return {at(0.5), at(0.9), at(0.99)};
+}
+
+// A raw, non-blocking end of a pseudo-terminal for the floor's responder.
+int OpenRaw(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    termios tio{};
+    tcgetattr(fd, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(fd, TCSANOW, &tio);
+    return fd;
+}
+
+struct Options {
+    size_t pacedKiB = 1024;
+    size_t latencyKiB = 128;
+    size_t unpacedMiB = 16;
+    int turnaroundBlocks = 2000;
+    bool paced = true;
+};
+
+struct Unpaced {
+    double load = 0, save = 0;
+    Turnaround turnaround;
+    double idleCpu = 0;
+    double cpuPerMiB = 0;
+    double peakMiB = 0;
+};
+
+// One run of a front end over a plain pseudo-terminal.
+Unpaced RunUnpaced(FrontEnd frontEnd, const test::TempDir& served, const Options& options)
+{
+    Unpaced figures;
+    Pty pty;
+    ServerUnderTest server(frontEnd, pty.slavePath(), served.path().string());
+    FdPort cable(pty.ReleaseMaster());
+    MonotonicTickSource ticks;
+    Peer peer(cable, ticks);
+    if (!server.WaitUntilServing(peer)) {
+        std::fprintf(stderr, "%s server did not start: %s\n", NameOf(frontEnd), server.Errors().c_str());
+        return figures;
+    }
+    const double idleStart = CpuSeconds(server.Pid());
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    figures.idleCpu = (CpuSeconds(server.Pid()) - idleStart) / 5.0 * 100.0;
+
+    const double busyStart = CpuSeconds(server.Pid());
+    figures.load = LoadRate(peer, "big.bin");
+    figures.save = SaveRate(peer, "saved.bin", options.unpacedMiB << 20);
+    figures.cpuPerMiB = (CpuSeconds(server.Pid()) - busyStart) / double(2 * options.unpacedMiB);
+    figures.turnaround = MeasureTurnaround(peer, "blocks.bin", options.turnaroundBlocks);
+    figures.peakMiB = PeakResidentMiB(server.Pid());
+    return figures;
+}
+
+Unpaced RunFloor(const Options& options)
+{
+    Unpaced figures;
+    Pty pty;
+    FdPort cable(pty.ReleaseMaster());
+    MonotonicTickSource ticks;
+    Peer peer(cable, ticks);
+    {
+        MinimalResponder responder(OpenRaw(pty.slavePath()), options.unpacedMiB << 20);
+        figures.load = LoadRate(peer, "big.bin");
+        figures.save = SaveRate(peer, "saved.bin", options.unpacedMiB << 20);
+    }
+    MinimalResponder responder(OpenRaw(pty.slavePath()), size_t(options.turnaroundBlocks) * 255);
+    figures.turnaround = MeasureTurnaround(peer, "blocks.bin", options.turnaroundBlocks);
+    return figures;
+}
+
+struct Paced {
+    double load = 0, save = 0;
+};
+
+Paced RunPaced(FrontEnd frontEnd, const test::TempDir& served, size_t size, std::chrono::microseconds latency)
+{
+    Paced figures;
+    CableSimulator cable({.baud = 115200, .latency = latency});
+    ServerUnderTest server(frontEnd, cable.FirstPath(), served.path().string());
+    auto port = OpenSerialDevice(cable.SecondPath());
+    MonotonicTickSource ticks;
+    Peer peer(*port, ticks);
+    if (!server.WaitUntilServing(peer))
+        return figures;
+    WriteFile(served.path() / "paced.bin", size);
+    figures.load = LoadRate(peer, "paced.bin");
+    figures.save = SaveRate(peer, "paced-saved.bin", size);
+    return figures;
+}
+
+// Request to last chunk of "$", and request to ptOk of one named file.
+void RunLargeFolders(const test::TempDir& root)
+{
+    const auto listed = root.path() / "listed";
+    const auto crowded = root.path() / "crowded";
+    std::filesystem::create_directories(listed);
+    std::filesystem::create_directories(crowded);
+    for (int i = 0; i < 10000; ++i)
+        std::ofstream(listed / ("file" + std::to_string(i) + ".prg"));
+    for (int i = 0; i < 100000; ++i)
+        std::ofstream(crowded / ("entry" + std::to_string(i) + ".prg"));
+    WriteFile(crowded / "target.prg", 1000);
+
+    for (const auto& [folder, figure] : {std::pair{listed, 0}, std::pair{crowded, 1}}) {
+        Pty pty;
+        ServerUnderTest server(FrontEnd::Headless, pty.slavePath(), folder.string());
+        FdPort cable(pty.ReleaseMaster());
+        MonotonicTickSource ticks;
+        Peer peer(cable, ticks);
+        if (!server.WaitUntilServing(peer))
+            continue;
+        if (figure == 0) {
+            const auto start = Clock::now();
+            const auto result = PeerTransfers(peer).Load(NameOf("$"), [](std::span<const uint8_t>) {});
+            const double ms = Seconds(Clock::now() - start) * 1000;
+            table.push_back({"listing of 10,000 entries, request to last chunk",
+                             result.outcome == TransferOutcome::Done ? Format("%.1f ms", ms) : result.Message(),
+                             "under 50 ms", ""});
+            continue;
+        }
+        std::vector<double> samples;
+        for (int i = 0; i < 5; ++i) {
+            PeerPacket reply;
+            if (!peer.OpenTransaction())
+                break;
+            const auto start = Clock::now();
+            peer.SendPacket(ptLoad, NameOf("TARGET.PRG"));
+            if (peer.ReceivePacket(reply) != PeerReceive::Ok || reply.type != ptOk)
+                break;
+            samples.push_back(Seconds(Clock::now() - start) * 1000);
+            peer.SendStatus(ptCancel);
+        }
+        std::sort(samples.begin(), samples.end());
+        table.push_back({"load of one name among 100,000 entries, request to ptOk (median of 5)",
+                         samples.empty() ? "failed" : Format("%.1f ms", samples[samples.size() / 2]), "under 50 ms",
+                         ""});
+    }
+}
+
+std::string Rate(double bytesPerSecond)
+{
+    return bytesPerSecond >= 1e6 ? Format("%.2f MB/s", bytesPerSecond / 1e6) : Format("%.0f B/s", bytesPerSecond);
+}
+
+std::string Percentiles(const Turnaround& t)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%.0f / %.0f / %.0f us", t.median, t.p90, t.p99);
+    return text;
+}
+
+void Print()
+{
+    size_t widths[4] = {6, 8, 6, 5};
+    for (const auto& row : table) {
+        widths[0] = std::max(widths[0], row.figure.size());
+        widths[1] = std::max(widths[1], row.measured.size());
+        widths[2] = std::max(widths[2], row.target.size());
+    }
+    const auto line = [&](const std::string& a, const std::string& b, const std::string& c, const std::string& d) {
+        std::printf("| %-*s | %-*s | %-*s | %s |\n", int(widths[0]), a.c_str(), int(widths[1]), b.c_str(),
+                    int(widths[2]), c.c_str(), d.c_str());
+    };
+    line("figure", "measured", "target", "floor");
+    line(std::string(widths[0], '-'), std::string(widths[1], '-'), std::string(widths[2], '-'), "-----");
+    for (const auto& row : table)
+        line(row.figure, row.measured, row.target, row.floor);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"bench_speed: throughput, turnaround, CPU and memory of the real server"};
+    Options options;
+    bool quick = false;
+    app.add_option("--paced-kib", options.pacedKiB, "Size of the paced load and save")->capture_default_str();
+    app.add_option("--latency-kib", options.latencyKiB, "Size of the transfers with adapter latency")
+        ->capture_default_str();
+    app.add_option("--unpaced-mib", options.unpacedMiB, "Size of the unpaced load and save")->capture_default_str();
+    app.add_flag("--quick", quick, "Small sizes and no paced runs: a check that the benchmark works");
+    CLI11_PARSE(app, argc, argv);
+    if (quick) {
+        options = {.pacedKiB = 16, .latencyKiB = 8, .unpacedMiB = 1, .turnaroundBlocks = 200, .paced = false};
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::printf("bench_speed on %u cores\n", std::thread::hardware_concurrency());
+
+    test::TempDir served;
+    WriteFile(served.path() / "big.bin", options.unpacedMiB << 20);
+    WriteFile(served.path() / "blocks.bin", size_t(options.turnaroundBlocks) * 255);
+
+    if (options.paced) {
+        for (const FrontEnd frontEnd : {FrontEnd::Headless, FrontEnd::Window}) {
+            const Paced paced = RunPaced(frontEnd, served, options.pacedKiB << 10, {});
+            const std::string what = std::to_string(options.pacedKiB) + " KiB at 115200 baud, " + NameOf(frontEnd);
+            table.push_back({"load of " + what, Format("%.1f%% of ceiling", paced.load / Ceiling * 100),
+                             "at least 98%", Format("ceiling %.0f B/s", Ceiling)});
+            table.push_back({"save of " + what, Format("%.1f%% of ceiling", paced.save / Ceiling * 100),
+                             "at least 98%", Format("ceiling %.0f B/s", Ceiling)});
+        }
+        for (const int latencyMs : {1, 16}) {
+            const size_t size = options.latencyKiB << 10;
+            const Paced paced = RunPaced(FrontEnd::Headless, served, size, std::chrono::milliseconds(latencyMs));
+            const double packets = double((size + 254) / 255);
+            const auto lost = [&](double rate) {
+                return rate > 0 ? (double(size) / rate - double(size) / Ceiling) / packets * 1000 : 0;
+            };
+            const std::string what = "at 115200 baud with " + std::to_string(latencyMs) + " ms adapter latency";
+            table.push_back({"load " + what, Rate(paced.load) + Format(", %.1f ms lost a packet", lost(paced.load)),
+                             "printed", Format("ceiling %.0f B/s", Ceiling)});
+            table.push_back({"save " + what, Rate(paced.save) + Format(", %.1f ms lost a packet", lost(paced.save)),
+                             "printed", Format("ceiling %.0f B/s", Ceiling)});
+        }
+    }
+
+    const Unpaced floor = RunFloor(options);
+    const Unpaced headless = RunUnpaced(FrontEnd::Headless, served, options);
+    const Unpaced window = RunUnpaced(FrontEnd::Window, served, options);
+    const std::string unpaced = std::to_string(options.unpacedMiB) + " MiB over an unpaced pty, ";
+    for (const auto& [what, figures] : {std::pair{"headless", &headless}, std::pair{"window", &window}}) {
+        const bool isWindow = figures == &window;
+        table.push_back({"load of " + unpaced + what,
+                         Rate(figures->load) + Format(" (%.0f%% of floor)", figures->load / floor.load * 100),
+                         isWindow ? "at least half of headless" : "at least 40% of floor and 2 MB/s",
+                         "floor " + Rate(floor.load)});
+        table.push_back({"save of " + unpaced + what,
+                         Rate(figures->save) + Format(" (%.0f%% of floor)", figures->save / floor.save * 100),
+                         isWindow ? "at least half of headless" : "at least 40% of floor and 2 MB/s",
+                         "floor " + Rate(floor.save)});
+        table.push_back({std::string("turnaround median / 90th / 99th, ") + what, Percentiles(figures->turnaround),
+                         "median at most 1.5x, 90th at most 3x floor", "floor " + Percentiles(floor.turnaround)});
+        table.push_back({std::string("idle CPU waiting for a command, ") + what, Format("%.2f%% of a core", figures->idleCpu),
+                         "under 1%", ""});
+        table.push_back({std::string("peak resident memory, ") + what, Format("%.1f MiB", figures->peakMiB),
+                         isWindow ? "80 MiB" : "10 MiB", ""});
+    }
+    table.push_back({"CPU per MiB transferred, headless", Format("%.1f ms", headless.cpuPerMiB * 1000), "printed", ""});
+    RunLargeFolders(served);
+    Print();
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "link/BytePort.h"
+#include "link/PortChoice.h"
+
+#include <memory>
+#include <string>
+
+namespace torvane {
+
+// Opens ports by name through a DeviceMap: a serial device, or for a
+// parallel port its /dev/parportN (ppdev) or, mapped to "io", direct port
+// I/O.
+class DevicePortOpener final : public PortOpener {
+public:
+    explicit DevicePortOpener(DeviceMap devices) : devices_(std::move(devices)) {}
+    std::unique_ptr<BytePort> OpenSerial(const std::string& portName) override;
+    std::unique_ptr<RegisterAccess> OpenParallel(const std::string& portName, PortFailure& failure) override;
+
+private:
+    DeviceMap devices_;
+};
+
+} // namespace torvane

@@ -1,0 +1,15 @@
+#include "link/PortFailure.h"
+
+#include <cstring>
+
+namespace torvane {
+
+std::string PortFailure::Text() const
+{
+    std::string text = device + ": ";
+    if (!action.empty())
+        text += action + ": ";
+    return text + std::strerror(code);
+}
+
+} // namespace torvane

@@ -1,0 +1,33 @@
+#include "peer/ListedText.h"
+
+namespace torvane {
+
+namespace {
+
+constexpr uint8_t ReverseOn = 0x12;
+
+void AppendShown(std::string& out, uint8_t c)
+{
+    switch (c) {
+    case ReverseOn: return;
+    case 0x5C: out += "\u00A3"; return; // pound sign
+    case 0x5E: out += "\u2191"; return; // arrow up
+    case 0x5F: out += "\u2190"; return; // arrow left
+    case 0x7E: out += "\u03C0"; return; // pi: how a C64 shows the "~" of an 8.3 alias
+    default: break;
+    }
+    // Blanks, digits, punctuation and capitals match ASCII.
+    out += c >= 0x20 && c <= 0x5D ? char(c) : '?';
+}
+
+} // namespace
+
+std::string ListedText(const BasicLine& line)
+{
+    std::string out = std::to_string(line.number) + ' ';
+    for (const char c : line.text)
+        AppendShown(out, uint8_t(c));
+    return out;
+}
+
+} // namespace torvane

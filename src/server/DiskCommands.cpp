@@ -1,0 +1,161 @@
+#include "server/RequestName.h"
+#include "server/Server.h"
+#include "server/hostfs/WindowsName.h"
+
+#include <algorithm>
+
+namespace torvane {
+
+namespace {
+
+// Every reply to the C64 must get through in this time.
+constexpr uint16_t ReplyTimeoutMs = 1000;
+// The log shows a command as a short string.
+constexpr size_t ShortStringLength = 255;
+// A scratch may find entries of every kind.
+constexpr uint32_t EveryEntry = faHidden | faSysFile | faVolumeId | faDirectory;
+
+// The C64 separates folders with "/", the names the server takes with "\".
+std::string WithBackslashes(std::string text)
+{
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
+}
+
+} // namespace
+
+// A command is a letter, a colon and an argument; anything shorter or
+// otherwise shaped is refused before any title or log line.
+void Server::CommandParse()
+{
+    CommandText = RequestName(packets_.RxPacket);
+    CommandLetter = CommandText.empty() ? 0 : uint8_t(CommandText[0]);
+    if (CommandText.size() < 2 || CommandText[1] != ':') {
+        AnswerCommand(ptError);
+        State = ssWaitCommand;
+        return;
+    }
+    State = ssCommandRun;
+}
+
+void Server::CommandRun()
+{
+    CommandText.erase(0, 2);
+    switch (CommandLetter) {
+    case 'c':
+        if (CommandText.size() >= 2 && CommandText[1] == ':')
+            RunCommand("Changing disk drive ...", "Changing disk drive to: ", &Server::DiskChangeDrive);
+        else
+            RunCommand("Changing directory...", "Changing dir path to: ", &Server::DiskChangeDir);
+        break;
+    case 's': RunCommand("Deleting...", "Deleting file: ", &Server::DiskScratch); break;
+    case 'm': RunCommand("Making directory...", "Making directory: ", &Server::DiskMakeDir); break;
+    case 'r': RunCommand("Renaming...", {}, &Server::DiskRename); break; // it logs its own line
+    default:
+        // Answered, so that the C64 is not left waiting for a reply.
+        AnswerCommand(ptError);
+        break;
+    }
+    State = ssWaitCommand;
+}
+
+void Server::RunCommand(std::string_view activity, std::string_view logPrefix, void (Server::*routine)(std::string))
+{
+    ShowStatus(activity);
+    if (!logPrefix.empty())
+        LogLine((std::string(logPrefix) + CommandText).substr(0, ShortStringLength));
+    (this->*routine)(CommandText);
+}
+
+void Server::AnswerCommand(TPacketType reply)
+{
+    link_.TimeoutMs = ReplyTimeoutMs;
+    packets_.SendStatus(reply);
+}
+
+void Server::DiskChangeDir(std::string path)
+{
+    path = WithBackslashes(std::move(path));
+    if (path.empty())
+        path.push_back('\\'); // the root of the current drive
+    if (files_.ChangeDirectory(path)) {
+        AnswerCommand(ptOk);
+        return;
+    }
+    LogLine("Error changing dir to: " + path);
+    AnswerCommand(ptError);
+}
+
+// "d:", "d:games", "d:\games": the letter's current folder or a path on it.
+// The argument keeps its "/", which the host layer takes as "\".
+void Server::DiskChangeDrive(std::string drive)
+{
+    if (drive[0] >= 'a' && drive[0] <= 'z')
+        drive[0] = char(drive[0] - 'a' + 'A');
+    // Not a drive: answered, so that the C64 is not left waiting.
+    if (drive[0] < 'A' || drive[0] > 'Z') {
+        AnswerCommand(ptError);
+        return;
+    }
+    AnswerCommand(files_.ChangeDirectory(drive) ? ptOk : ptError);
+}
+
+// Removes the first entry the pattern matches, and only that one.
+void Server::DiskScratch(std::string pattern)
+{
+    // Read anew for every delete: the operator may switch it while serving.
+    if (op_.settings.ProtectDeleting()) {
+        LogLine("Can't delete! Protected deleting!!!");
+        AnswerCommand(ptDeleteError);
+        return;
+    }
+    pattern = WithBackslashes(std::move(pattern));
+    torvane::SearchRec search;
+    int result = files_.SearchFirst(search, pattern, EveryEntry);
+    if (result == 0 && search.Name == "..")
+        result = files_.SearchNext(search);
+    if (result != 0) {
+        files_.SearchEnd(search);
+        LogLine("File/dir not found...");
+        AnswerCommand(ptDeleteError);
+        return;
+    }
+    const bool isDirectory = (search.Attr & faDirectory) != 0;
+    // The entry in the folder the search looked in, never one of the same
+    // name in the current folder.
+    const std::string target = pattern.substr(0, DirectoryPartLength(pattern)) + search.Name;
+    files_.SearchEnd(search);
+    if (isDirectory ? files_.RemoveDirectory(target) : files_.DeleteFile(target)) {
+        AnswerCommand(ptOk);
+        return;
+    }
+    LogLine("Delete error: " + target);
+    AnswerCommand(ptDeleteError);
+}
+
+void Server::DiskMakeDir(std::string path)
+{
+    AnswerCommand(files_.MakeDirectory(WithBackslashes(std::move(path))) ? ptOk : ptError);
+}
+
+// "new=old"; either name may be empty, which the host layer refuses.
+void Server::DiskRename(std::string names)
+{
+    const size_t equals = names.find('=');
+    if (equals == std::string::npos) {
+        AnswerCommand(ptRenameError);
+        return;
+    }
+    names = WithBackslashes(std::move(names));
+    const std::string newName = names.substr(0, equals);
+    const std::string oldName = names.substr(equals + 1);
+    LogLine("Renaming file " + oldName + " to " + newName);
+    if (files_.Rename(oldName, newName)) {
+        AnswerCommand(ptOk);
+        return;
+    }
+    LogLine("Rename Error!");
+    AnswerCommand(ptRenameError);
+}
+
+} // namespace torvane

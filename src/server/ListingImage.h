@@ -1,0 +1,42 @@
+#pragma once
+
+#include "server/hostfs/HostFileSystem.h"
+#include "server/hostfs/SearchRec.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace torvane {
+
+// The directory listing as the C64 loads it: built whole into one fixed
+// buffer, then taken out a block at a time.
+class ListingImage {
+public:
+    // The most entries that fit the buffer beside the header, the total
+    // line and the trailer: 2046, for an image of 65531 bytes.
+    static constexpr size_t MaxListedEntries = 2046;
+
+    // Lists the current directory of `files` through `rec`, in the order
+    // its search gives the entries, and rewinds for ListTake. Throws
+    // SystemError with the search's code when the directory cannot be read.
+    void BuildListing(const HostFileSystem& files, SearchRec& rec);
+    // Copies the next bytes of the image into `into`, as many as fit;
+    // 0 once the image is exhausted.
+    size_t ListTake(std::span<uint8_t> into);
+
+    std::span<const uint8_t> Image() const { return std::span(ListBuffer).first(ListLength); }
+
+    std::array<uint8_t, 0x10000> ListBuffer{};
+    // The next byte to write while building, to send while sending.
+    uint16_t ListPos = 0;
+    uint16_t ListLength = 0;
+
+private:
+    void ListPut(uint8_t byte) { ListBuffer[ListPos++] = byte; }
+    void ListPut(std::span<const uint8_t> bytes);
+    void PutLineStart(uint64_t lineNumber);
+};
+
+} // namespace torvane

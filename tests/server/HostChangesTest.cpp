@@ -1,0 +1,168 @@
+#include "server/hostfs/HostFileSystem.h"
+#include "support/ByteLiterals.h"
+#include "support/TempDir.h"
+#include "support/TreeSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using namespace torvane;
+using namespace torvane::test;
+
+namespace {
+
+class HostChanges : public ::testing::Test {
+protected:
+    HostChanges()
+    {
+        for (const char* folder : {"Games", "Games/Arcade", "Empty"})
+            std::filesystem::create_directory(dir.path() / folder);
+        dir.Write("Games/Pacman.prg", AsBytes("pacman"));
+        dir.Write("LongFileName.prg", AsBytes("long"));
+        dir.Write("old.prg", AsBytes("old"));
+        ::chmod(dir.Write("locked.prg", AsBytes("locked")).c_str(), 0444);
+    }
+
+    std::string Under(const std::string& name) const { return (dir.path() / name).string(); }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(std::filesystem::symlink_status(Under(name))); }
+
+    TempDir dir;
+    HostFileSystem fs{dir.path().string(), DriveMap{}};
+};
+
+// A folder on another file system than the temporary directories, where
+// the machine has one (a tmpfs at /dev/shm).
+class OtherFileSystem {
+public:
+    OtherFileSystem()
+    {
+        std::string pattern = "/dev/shm/torvane-other-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return;
+        path_ = pattern;
+    }
+    ~OtherFileSystem()
+    {
+        std::error_code error;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, error);
+    }
+    // Empty when there is none.
+    const std::string& path() const { return path_; }
+
+    static bool Differs(const std::string& a, const std::string& b)
+    {
+        struct stat sa {}, sb {};
+        return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev != sb.st_dev;
+    }
+
+private:
+    std::string path_;
+};
+
+} // namespace
+
+TEST_F(HostChanges, MakeDirectoryRefusesEveryNameThatExistsInAnyCase)
+{
+    EXPECT_TRUE(fs.MakeDirectory("new"));
+    EXPECT_TRUE(std::filesystem::is_directory(Under("new")));
+    EXPECT_TRUE(fs.MakeDirectory("games\\arcade\\deep\\"));
+    EXPECT_TRUE(std::filesystem::is_directory(Under("Games/Arcade/deep")));
+
+    for (const char* refused : {"GAMES", "new", "Old.prg", "longfi~1.prg", "", "\\", "nosuch\\new", "old.prg\\new", "new*",
+                                "..", "q:new"})
+        EXPECT_FALSE(fs.MakeDirectory(refused)) << refused;
+}
+
+TEST_F(HostChanges, RemoveDirectoryTakesOnlyAnEmptyFolderNamedByItself)
+{
+    std::filesystem::create_directory_symlink(Under("Empty"), Under("EmptyLink"));
+    const Tree before = TreeSnapshot(dir.path());
+    for (const char* refused : {"games", "old.prg", "emptylink", "empty\\.", "empty\\..\\empty\\.", "\\", "nosuch", ""})
+        EXPECT_FALSE(fs.RemoveDirectory(refused)) << refused;
+    EXPECT_EQ(TreeSnapshot(dir.path()), before);
+
+    EXPECT_TRUE(fs.RemoveDirectory("EMPTY"));
+    EXPECT_FALSE(Exists("Empty"));
+}
+
+// A folder that a drive stands in keeps existing and keeps its name, as
+// Windows keeps the process's current directory.
+TEST_F(HostChanges, TheCurrentFolderAndWhatHoldsItStayPut)
+{
+    std::filesystem::create_directory(Under("Games/Arcade/Empty"));
+    ASSERT_TRUE(fs.ChangeDirectory("games\\arcade\\empty"));
+    for (const char* held : {".", "\\games\\arcade\\empty", "..\\..\\..\\games"}) {
+        EXPECT_FALSE(fs.RemoveDirectory(held)) << held;
+        EXPECT_FALSE(fs.Rename(held, "\\moved")) << held;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(Under("Games/Arcade/Empty")));
+    EXPECT_FALSE(Exists("moved"));
+    EXPECT_EQ(fs.CurrentDirectory(), Under("Games/Arcade/Empty"));
+
+    ASSERT_TRUE(fs.ChangeDirectory("\\"));
+    EXPECT_TRUE(fs.Rename("games\\arcade\\empty", "moved"));
+}
+
+TEST_F(HostChanges, DeleteFileRefusesFoldersAndReadOnlyFiles)
+{
+    std::filesystem::create_symlink(Under("locked.prg"), Under("link.prg"));
+    for (const char* refused : {"LOCKED.PRG", "games", "nosuch", "", "games\\"})
+        EXPECT_FALSE(fs.DeleteFile(refused)) << refused;
+    EXPECT_TRUE(Exists("locked.prg"));
+
+    EXPECT_TRUE(fs.DeleteFile("OLD.PRG"));
+    EXPECT_FALSE(Exists("old.prg"));
+    EXPECT_TRUE(fs.DeleteFile("longfi~1.prg"));
+    EXPECT_FALSE(Exists("LongFileName.prg"));
+}
+
+TEST_F(HostChanges, RenameNeverReplaces)
+{
+    dir.Write("NEW", AsBytes("new"));
+    const Tree before = TreeSnapshot(dir.path());
+    for (const auto& [newName, oldName] : std::vector<std::pair<std::string, std::string>>{
+             {"new", "old.prg"}, {"GAMES", "old.prg"}, {"longfi~1.prg", "old.prg"}, {"old.prg", "old.prg"},
+             {"x", "nosuch"}, {"", "old.prg"}, {"x", ""}, {"games\\arcade\\x", "games"}, {"nosuch\\x", "old.prg"},
+             {"x*", "old.prg"}})
+        EXPECT_FALSE(fs.Rename(oldName, newName)) << oldName << " to " << newName;
+    EXPECT_EQ(TreeSnapshot(dir.path()), before);
+
+    EXPECT_TRUE(fs.Rename("old.prg", "games\\arcade\\moved.prg"));
+    EXPECT_EQ(dir.Read("Games/Arcade/moved.prg"), AsBytes("old"));
+    EXPECT_TRUE(fs.Rename("GAMES\\ARCADE", "arcade"));
+    EXPECT_EQ(dir.Read("arcade/moved.prg"), AsBytes("old"));
+}
+
+TEST_F(HostChanges, AcrossFileSystemsAFileIsCopiedThenRemovedAndAFolderStays)
+{
+    const OtherFileSystem other;
+    if (other.path().empty() || !OtherFileSystem::Differs(other.path(), dir.path().string()))
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    DriveMap drives;
+    drives.Override("O=" + other.path());
+    HostFileSystem mapped(dir.path().string(), drives);
+    ::chmod(Under("old.prg").c_str(), 0640);
+    struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimensat(AT_FDCWD, Under("old.prg").c_str(), times, 0);
+
+    EXPECT_TRUE(mapped.Rename("old.prg", "o:moved.prg"));
+    EXPECT_FALSE(Exists("old.prg"));
+    const std::string moved = other.path() + "/moved.prg";
+    struct stat st {};
+    ASSERT_EQ(::stat(moved.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+    EXPECT_EQ(TreeSnapshot(other.path()), (Tree{{"moved.prg", "old"}}));
+
+    // Never over an existing name, and never a folder.
+    dir.Write("old.prg", AsBytes("second"));
+    EXPECT_FALSE(mapped.Rename("old.prg", "o:MOVED.PRG"));
+    EXPECT_FALSE(mapped.Rename("games", "o:games"));
+    EXPECT_EQ(dir.Read("old.prg"), AsBytes("second"));
+    EXPECT_EQ(dir.Read("Games/Pacman.prg"), AsBytes("pacman"));
+    EXPECT_EQ(TreeSnapshot(other.path()), (Tree{{"moved.prg", "old"}}));
+}
