@@ -34,7 +34,8 @@ int main(int argc, char** argv)
     CLI::App app{"torvane-client: plays the C64's side of the cable against a running Torvane server."};
     AddVersionAndExitStatus(app, "torvane-client",
                             "  0  the verb succeeded\n"
-                            "  1  it failed: no answer, no such file, a device that cannot be opened\n"
+                            "  1  it failed: no answer, no such file, a disk command not answered ok, a device\n"
+                            "     that cannot be opened\n"
                             "  2  a wrong command line");
     std::string device;
     app.add_option("--device", device, "Serial device wired to the server, e.g. /dev/ttyUSB0")->required();

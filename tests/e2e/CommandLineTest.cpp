@@ -55,6 +55,8 @@ TEST(CommandLine, VersionAndUsageErrors)
          UsageError("torvane", "--drive: expected X=PATH with a drive letter X, got \"1=/tmp\"")},
         {{client, "--device", "/dev/null"}, 2, "", UsageError("torvane-client", "A subcommand is required")},
         {{client, "ping"}, 2, "", UsageError("torvane-client", "--device is required")},
+        {{client, "--device", "/dev/null", "cmd"}, 2, "", UsageError("torvane-client", "TEXT is required")},
+        {{client, "--device", "/dev/null", "dir", "--raw"}, 2, "", UsageError("torvane-client", "--raw needs a value")},
     };
     for (const ProgramRun& run : runs)
         ExpectRun(run);
