@@ -66,8 +66,9 @@ std::optional<int> ParseTorvaneOptions(int argc, char** argv, TorvaneOptions& op
     app.add_flag("--headless", options.headless,
                  "Serve at once without a window; log lines go to standard output; SIGINT or SIGTERM stops");
     app.add_flag("--allow-delete", options.allowDelete, "Headless: turn \"Protect deleting\" off");
-    app.add_flag("--verbose", options.verbose, "Headless: also print the status texts the window shows in its caption and a summary "
-                 "of each finished load or save");
+    app.add_flag("--verbose", options.verbose,
+                 "Headless: also print the status texts the window shows in its caption and a summary of each "
+                 "finished load or save");
     return ParseCommandLine(app, argc, argv, "torvane");
 }
 

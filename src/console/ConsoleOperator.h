@@ -13,7 +13,10 @@ namespace torvane {
 // happen, a stop request (a signal) counts as Quit. It has no progress bar
 // and no controls to lock. When verbose it also shows the status texts and
 // sums up each finished load and save in a line of its own.
-class ConsoleOperator final : public OperatorLog, public OperatorSettings, public MessagePump, public TransferObserver {
+class ConsoleOperator final : public OperatorLog,
+                              public OperatorSettings,
+                              public MessagePump,
+                              public TransferObserver {
 public:
     ConsoleOperator(std::ostream& out, int portIndex, bool protectDeleting, bool verbose,
                     const std::atomic<bool>& stopRequested);

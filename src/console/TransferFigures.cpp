@@ -32,10 +32,12 @@ std::string Duration(double seconds)
 std::string ProgressFigures(uint64_t bytes, uint64_t total, double seconds)
 {
     std::string text = std::to_string(bytes);
-    if (total > 0)
-        text += " of " + std::to_string(total) + " bytes (" + std::to_string(std::min<uint64_t>(bytes * 100 / total, 100)) + "%)";
-    else
+    if (total > 0) {
+        const uint64_t percent = std::min<uint64_t>(bytes * 100 / total, 100);
+        text += " of " + std::to_string(total) + " bytes (" + std::to_string(percent) + "%)";
+    } else {
         text += " bytes";
+    }
     if (seconds <= 0 || bytes == 0)
         return text;
     text += ", " + Rate(bytes, seconds);

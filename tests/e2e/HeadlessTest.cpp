@@ -79,7 +79,8 @@ TEST(Headless, PortThatCannotBeOpened)
 {
     ChildProcess server({TORVANE_BIN, "--headless", "--port", "COM3", "--device", "COM3=/nonexistent"});
     EXPECT_EQ(server.Wait(), 1);
-    EXPECT_EQ(server.Output(), StartLine("COM3", "/nonexistent") + "Initialising port COM3\nCan't initialize port COM3\n");
+    EXPECT_EQ(server.Output(),
+              StartLine("COM3", "/nonexistent") + "Initialising port COM3\nCan't initialize port COM3\n");
 }
 
 TEST(Headless, ParallelPortThatCannotBeHadSaysWhy)

@@ -46,7 +46,8 @@ TEST(ServedFolder, PortButtonsTellTheirDevices)
     settings.devices.Override("COM2=/dev/ttyUSB7");
     TMainForm form(settings, 0);
 
-    const QStringList devices{"/dev/ttyS0", "/dev/ttyUSB7", "/dev/ttyS2", "/dev/ttyS3", "/dev/parport0", "/dev/parport1"};
+    const QStringList devices{"/dev/ttyS0", "/dev/ttyUSB7",  "/dev/ttyS2",
+                              "/dev/ttyS3", "/dev/parport0", "/dev/parport1"};
     ASSERT_EQ(form.rgPort->ItemCount(), devices.size());
     for (int i = 0; i < devices.size(); ++i)
         EXPECT_EQ(form.rgPort->Item(i)->toolTip(), devices[i]) << form.rgPort->Item(i)->text().toStdString();
