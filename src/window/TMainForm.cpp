@@ -1,6 +1,7 @@
 #include "window/TMainForm.h"
 
 #include "Version.h"
+#include "link/NetworkDevice.h"
 #include "link/PortChoice.h"
 #include "server/ErrorText.h"
 #include "server/hostfs/HostPath.h"
@@ -123,8 +124,10 @@ void TMainForm::CreateControls(const ServerSettings& settings)
                             3, this);
     rgPort->setGeometry(8, 16, 249, 57);
     for (int i = 0; i < rgPort->ItemCount(); ++i) {
-        const std::string portName(PortNames.at(size_t(i)));
-        rgPort->Item(i)->setToolTip(QString::fromStdString(settings.devices.PathOf(portName)));
+        const std::string& device = settings.devices.PathOf(std::string(PortNames.at(size_t(i))));
+        // A network form says so: the port is then no cable of this PC.
+        const bool onNetwork = ParseNetworkDevice(device).has_value();
+        rgPort->Item(i)->setToolTip(QString::fromStdString(onNetwork ? "on the network: " + device : device));
     }
 
     ProgressBar1 = new QProgressBar(this);

@@ -44,9 +44,10 @@ TEST(ServedFolder, PortButtonsTellTheirDevices)
 {
     ServerSettings settings;
     settings.devices.Override("COM2=/dev/ttyUSB7");
+    settings.devices.Override("COM3=listen:25232,ip232");
     TMainForm form(settings, 0);
 
-    const QStringList devices{"/dev/ttyS0", "/dev/ttyUSB7",  "/dev/ttyS2",
+    const QStringList devices{"/dev/ttyS0", "/dev/ttyUSB7",  "on the network: listen:25232,ip232",
                               "/dev/ttyS3", "/dev/parport0", "/dev/parport1"};
     ASSERT_EQ(form.rgPort->ItemCount(), devices.size());
     for (int i = 0; i < devices.size(); ++i)
