@@ -1,6 +1,9 @@
 #include "ClientTransfers.h"
 
+#include "ExitStatus.h"
 #include "PartFile.h"
+#include "Terminal.h"
+#include "console/TransferFigures.h"
 #include "peer/PeerTransfers.h"
 #include "protocol/Petscii.h"
 
@@ -9,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <unistd.h>
 
 namespace torvane {
 
@@ -29,48 +31,63 @@ std::string LastComponent(const std::string& name)
     return last == std::string::npos ? name : name.substr(last + 1);
 }
 
-// A line on standard error that counts the bytes, shown on a terminal only
-// and redrawn at most a few times a second.
+// A line on standard error that follows a transfer, shown on a terminal
+// only and redrawn at most a few times a second; at the end it sums the
+// transfer up.
 class ProgressLine {
 public:
-    ProgressLine(std::string verb, uint64_t total) : verb_(std::move(verb)), total_(total), shown_(isatty(2) == 1) {}
+    // "Loading", "Loaded", the name; total 0 where it is not known.
+    ProgressLine(std::string verb, std::string doneVerb, std::string name, uint64_t total)
+        : verb_(std::move(verb)), doneVerb_(std::move(doneVerb)), name_(std::move(name)), total_(total),
+          shown_(ErrorsGoToTerminal()), start_(std::chrono::steady_clock::now())
+    {
+    }
     ~ProgressLine()
     {
-        if (drawn_)
+        if (width_ > 0)
             std::cerr << std::endl;
     }
 
     void Update(uint64_t bytes)
     {
-        if (std::chrono::steady_clock::now() - last_ >= std::chrono::milliseconds(100))
-            Draw(bytes);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastDrawn_ < std::chrono::milliseconds(100))
+            return;
+        lastDrawn_ = now;
+        Show(verb_ + ' ' + name_ + ": " + ProgressFigures(bytes, total_, Seconds()));
     }
 
-    // Draws at once: the count a transfer ended with.
-    void Draw(uint64_t bytes)
+    void Finish(uint64_t bytes) { Show(doneVerb_ + ' ' + name_ + ": " + SummaryFigures(bytes, Seconds())); }
+
+private:
+    double Seconds() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+    // Redraws the line, blanking what a longer line before left over.
+    void Show(const std::string& text)
     {
         if (!shown_)
             return;
-        last_ = std::chrono::steady_clock::now();
-        drawn_ = true;
-        std::cerr << '\r' << verb_ << ": " << bytes << " bytes";
-        if (total_ > 0)
-            std::cerr << " of " << total_ << " (" << bytes * 100 / total_ << "%)";
-        std::cerr << std::flush;
+        std::cerr << '\r' << text << std::string(width_ > text.size() ? width_ - text.size() : 0, ' ') << std::flush;
+        width_ = text.size();
     }
 
-private:
     std::string verb_;
+    std::string doneVerb_;
+    std::string name_;
     uint64_t total_;
     bool shown_;
-    bool drawn_ = false;
-    std::chrono::steady_clock::time_point last_;
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point lastDrawn_;
+    size_t width_ = 0;
 };
 
 int Failed(const std::string& verb, const std::string& name, const std::string& why)
 {
     std::cerr << "torvane-client: " << verb << ' ' << name << ": " << why << std::endl;
-    return 1;
+    return RuntimeErrorStatus;
 }
 
 } // namespace
@@ -90,7 +107,8 @@ int LoadVerb(Peer& peer, const std::string& name, std::string out)
 
     TransferResult result;
     {
-        ProgressLine progress("Loading " + name, 0);
+        // The C64's side learns a load's size only at its end.
+        ProgressLine progress("Loading", "Loaded", name, 0);
         result = PeerTransfers(peer).Load(
             C64Name(name),
             [&part](std::span<const uint8_t> block) {
@@ -98,7 +116,7 @@ int LoadVerb(Peer& peer, const std::string& name, std::string out)
             },
             [&progress](uint64_t bytes) { progress.Update(bytes); });
         if (result.outcome == TransferOutcome::Done)
-            progress.Draw(result.bytes);
+            progress.Finish(result.bytes);
     }
     part.close();
     if (result.outcome == TransferOutcome::OpenError) {
@@ -132,7 +150,7 @@ int SaveVerb(Peer& peer, const std::string& file, std::string name)
 
     TransferResult result;
     {
-        ProgressLine progress("Saving " + name, size);
+        ProgressLine progress("Saving", "Saved", name, size);
         result = PeerTransfers(peer).Save(
             C64Name(name),
             [&in](std::span<uint8_t> block) {
@@ -141,7 +159,7 @@ int SaveVerb(Peer& peer, const std::string& file, std::string name)
             },
             [&progress](uint64_t bytes) { progress.Update(bytes); });
         if (result.outcome == TransferOutcome::Done)
-            progress.Draw(result.bytes);
+            progress.Finish(result.bytes);
     }
     if (in.bad())
         return Failed("save", file, "reading it failed part way");

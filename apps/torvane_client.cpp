@@ -1,16 +1,15 @@
 // Plays the C64's side of the cable, to check a set-up without a C64.
 #include "ClientCommand.h"
+#include "ClientDevice.h"
 #include "ClientListing.h"
 #include "ClientTransfers.h"
-#include "link/SerialPort.h"
-#include "link/SystemError.h"
+#include "CommandLine.h"
+#include "PlatformTexts.h"
 #include "link/TickSource.h"
 #include "peer/Peer.h"
 #include "peer/PeerTransfers.h"
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 
 using namespace torvane;
@@ -21,7 +20,7 @@ int Ping(Peer& peer)
 {
     if (!peer.OpenTransaction()) {
         std::cerr << "torvane-client: " << TransferResult{TransferOutcome::NoEcho}.Message() << std::endl;
-        return 1;
+        return RuntimeErrorStatus;
     }
     std::cout << "Server answered 0xEF" << std::endl;
     return 0;
@@ -32,8 +31,16 @@ int Ping(Peer& peer)
 int main(int argc, char** argv)
 {
     CLI::App app{"torvane-client: plays the C64's side of the cable against a running Torvane server."};
+    AddVersionAndExitStatus(app, "torvane-client",
+                            "  0  the verb succeeded\n"
+                            "  1  it failed: no answer, no such file, a disk command not answered ok, a device\n"
+                            "     that cannot be opened\n"
+                            "  2  a wrong command line");
     std::string device;
-    app.add_option("--device", device, "Serial device wired to the server, e.g. /dev/ttyUSB0")->required();
+    app.add_option("--device", device,
+                   std::string(ClientDeviceHelp) +
+                       "; or tcp:HOST:PORT[,ip232] for a server listening on the network (--device COM1=listen:PORT)")
+        ->required();
     app.require_subcommand(1);
     auto* ping = app.add_subcommand("ping", "Open a transaction: send 0x10, expect 0xEF");
     std::string loadName, loadOut;
@@ -51,18 +58,14 @@ int main(int argc, char** argv)
     auto* cmd = app.add_subcommand("cmd", "Send a disk command and print the answer (ok, error, delete error, ...)");
     cmd->add_option("TEXT", commandText, "The command as the C64 types it, e.g. s:old.prg; sent in the C64's capitals")
         ->required();
-    CLI11_PARSE(app, argc, argv);
+    if (const auto exitStatus = ParseCommandLine(app, argc, argv, "torvane-client"))
+        return *exitStatus;
 
-    std::unique_ptr<BytePort> port;
-    try {
-        port = OpenSerialDevice(device);
-    } catch (const SystemError& error) {
-        std::cerr << "torvane-client: cannot set up " << device << ": " << error.what() << std::endl;
-        return 1;
-    }
+    std::string error;
+    const auto port = OpenClientDevice(device, error);
     if (!port) {
-        std::cerr << "torvane-client: cannot open " << device << ": " << std::strerror(errno) << std::endl;
-        return 1;
+        std::cerr << "torvane-client: " << error << std::endl;
+        return RuntimeErrorStatus;
     }
     MonotonicTickSource ticks;
     Peer peer(*port, ticks);
@@ -76,5 +79,5 @@ int main(int argc, char** argv)
         return DirVerb(peer, rawPath);
     if (cmd->parsed())
         return CommandVerb(peer, commandText);
-    return 1;
+    return UsageErrorStatus;
 }

@@ -3,6 +3,7 @@
 #include "console/ConsoleOperator.h"
 #include "console/StopRequests.h"
 #include "server/ErrorText.h"
+#include "server/hostfs/HostPath.h"
 
 #include <exception>
 #include <iostream>
@@ -12,8 +13,11 @@ namespace torvane {
 int RunHeadless(const HeadlessOptions& options)
 {
     ConsoleOperator op(std::cout, options.portIndex, options.protectDeleting, options.verbose, InstallStopRequests());
-    ServerStack stack(ServerOperator{op, op}, op, options.settings);
+    ServerStack stack(ServerOperator{op, op, nullptr, nullptr, &op}, op, options.settings);
     try {
+        const std::string portName(PortNames.at(size_t(options.portIndex)));
+        std::cout << "Serving " << AbsoluteFolder(options.settings.servedFolder) << " on " << portName << " = "
+                  << options.settings.devices.PathOf(portName) << std::endl;
         // True when it served and was stopped; false when the port failed.
         return stack.server.Start() ? 0 : 1;
     } catch (const std::exception& error) {

@@ -1,6 +1,6 @@
 #include "link/PortFailure.h"
 
-#include <cstring>
+#include "link/SystemError.h"
 
 namespace torvane {
 
@@ -9,7 +9,7 @@ std::string PortFailure::Text() const
     std::string text = device + ": ";
     if (!action.empty())
         text += action + ": ";
-    return text + std::strerror(code);
+    return text + (reason.empty() ? SystemErrorText(code) : reason);
 }
 
 } // namespace torvane

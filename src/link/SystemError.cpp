@@ -1,7 +1,7 @@
 #include "link/SystemError.h"
 
+#include <cerrno>
 #include <cstring>
-#include <string>
 
 namespace torvane {
 
@@ -20,5 +20,15 @@ std::string Describe(int code)
 } // namespace
 
 SystemError::SystemError(int code) : std::runtime_error(Describe(code)), code_(code) {}
+
+std::string SystemErrorText(int code)
+{
+    return std::strerror(code);
+}
+
+int LastSystemError()
+{
+    return errno;
+}
 
 } // namespace torvane

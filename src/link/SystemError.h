@@ -1,6 +1,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 namespace torvane {
 
@@ -15,5 +16,11 @@ public:
 private:
     int code_;
 };
+
+// The system's own words for one of its error codes (errno, or on Windows
+// a Win32 or Winsock error code), without a full stop at the end.
+std::string SystemErrorText(int code);
+// The code of the calling thread's last failed system call.
+int LastSystemError();
 
 } // namespace torvane

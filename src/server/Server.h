@@ -23,7 +23,11 @@ namespace torvane {
 // for the directory listing, DiskCommands.cpp for disk commands).
 class Server {
 public:
+    // Logs the link's port notices for as long as it lives.
     Server(const ServerOperator& op, Link& link, PacketLayer& packets, HostFileSystem& files);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
 
     // The Start button: opens the chosen port and serves until the user
     // aborts, then closes the main window. False when the port could not
@@ -61,6 +65,7 @@ private:
     void SetProgressEnabled(bool enabled);
 
     bool OpenChosenPort();
+    void ResumeAfterLostDevice();
     void WaitCommand();
     void ReadRequest();
 
@@ -73,6 +78,8 @@ private:
     // The transfer was broken off: a save over an existing file leaves it
     // as it was. Goes back to waiting for a command.
     void BreakOffTransfer();
+    // Tells the observer that a load or save reached its ptEnd and ended.
+    void ReportTransferFinished();
     bool OpenXferFileForLoad();
     void AnswerOpen(bool opened, TServerState next);
     // What a load and a listing share: the wait for the C64's next request,
@@ -80,7 +87,8 @@ private:
     using BlockSource = std::function<size_t(std::span<uint8_t> into)>;
     enum class OnEnd { KeepWaiting, Stop };
     void AwaitBlockRequest(TServerState sendBlock, OnEnd onEnd);
-    bool SendNextBlock(const BlockSource& source, TServerState awaitRequest);
+    enum class BlockSent { Data, End, Nothing };
+    BlockSent SendNextBlock(const BlockSource& source, TServerState awaitRequest);
     void LoadName();
     void OpenForLoad();
     void LoadAwait();

@@ -45,6 +45,8 @@ public:
     // as it was, a save to a new name keeps what was written. Never throws.
     void Abandon() noexcept;
     bool IsOpen() const { return open_ != nullptr; }
+    // Bytes read or written since the file was opened; kept after Close.
+    uint64_t BytesMoved() const { return moved_; }
 
 private:
     // The open file and, during a save over an existing file, its
@@ -53,6 +55,7 @@ private:
 
     StopCheck stopRequested_;
     std::unique_ptr<OpenFile> open_;
+    uint64_t moved_ = 0;
 };
 
 } // namespace torvane

@@ -1,28 +1,32 @@
 #include "link/win32/ComHandlePort.h"
 
-#include <windows.h>
-
 namespace torvane {
 
+ComHandlePort::ComHandlePort(HANDLE handle, const DCB& originalLine, const COMMTIMEOUTS& originalTimeouts)
+    : handle_(handle), originalLine_(originalLine), originalTimeouts_(originalTimeouts)
+{
+}
+
+// Nothing to be done when these fail: the port may be gone.
 ComHandlePort::~ComHandlePort()
 {
+    SetCommState(handle_, &originalLine_);
+    SetCommTimeouts(handle_, &originalTimeouts_);
     CloseHandle(handle_);
 }
 
-// A failed read counts as no byte yet, as does one that found none.
 bool ComHandlePort::PollRead(uint8_t& byte)
 {
-    if (next_ == buffered_) {
-        DWORD got = 0;
-        if (!ReadFile(handle_, buffer_.data(), DWORD(buffer_.size()), &got, nullptr))
-            got = 0;
-        buffered_ = got;
-        next_ = 0;
-        if (got == 0)
-            return false;
+    if (buffer_.Take(byte))
+        return true;
+    const auto room = buffer_.Room();
+    DWORD got = 0;
+    if (!ReadFile(handle_, room.data(), DWORD(room.size()), &got, nullptr)) {
+        NoteLoss();
+        got = 0;
     }
-    byte = buffer_[next_++];
-    return true;
+    buffer_.Filled(got);
+    return buffer_.Take(byte);
 }
 
 // Output held back by CTS ends the write after its time-out with nothing
@@ -30,7 +34,18 @@ bool ComHandlePort::PollRead(uint8_t& byte)
 bool ComHandlePort::TryWrite(uint8_t byte)
 {
     DWORD put = 0;
-    return WriteFile(handle_, &byte, 1, &put, nullptr) && put == 1;
+    if (!WriteFile(handle_, &byte, 1, &put, nullptr)) {
+        NoteLoss();
+        return false;
+    }
+    return put == 1;
+}
+
+// Keeps the first sign that the port has gone.
+void ComHandlePort::NoteLoss()
+{
+    if (!loss_)
+        loss_ = int(GetLastError());
 }
 
 } // namespace torvane

@@ -1,31 +1,37 @@
 #pragma once
 
-#include "link/BytePort.h"
+#include "link/DevicePort.h"
+#include "link/win32/ReadBuffer.h"
 
-#include <array>
-#include <cstddef>
+#include <optional>
+#include <windows.h>
 
 namespace torvane {
 
 // A byte port over an open serial port's handle, which it owns. Its time-outs
 // make one read return what the port holds, waiting a few milliseconds at
-// most when it holds nothing; the bytes are handed out one at a time, and
-// those not yet handed out stay here for the next reader.
-class ComHandlePort final : public BytePort {
+// most when it holds nothing. A read or write that fails means the port has
+// gone (a USB adapter pulled out): a time-out is no failure. Closing gives
+// the port back with the settings and time-outs it was found with.
+class ComHandlePort final : public DevicePort {
 public:
-    explicit ComHandlePort(void* handle) : handle_(handle) {}
+    ComHandlePort(HANDLE handle, const DCB& originalLine, const COMMTIMEOUTS& originalTimeouts);
     ~ComHandlePort() override;
     ComHandlePort(const ComHandlePort&) = delete;
     ComHandlePort& operator=(const ComHandlePort&) = delete;
 
     bool PollRead(uint8_t& byte) override;
     bool TryWrite(uint8_t byte) override;
+    std::optional<int> Loss() const override { return loss_; }
 
 private:
-    void* handle_;
-    std::array<uint8_t, 4096> buffer_{};
-    size_t buffered_ = 0;
-    size_t next_ = 0;
+    void NoteLoss();
+
+    HANDLE handle_;
+    DCB originalLine_;
+    COMMTIMEOUTS originalTimeouts_;
+    ReadBuffer buffer_;
+    std::optional<int> loss_;
 };
 
 } // namespace torvane

@@ -25,12 +25,8 @@ std::string DeviceName(const std::string& path)
 
 // 115200 8N1, output waiting for CTS, DTR held off and RTS on; every other
 // field as the system keeps it.
-void SetLine(HANDLE port)
+void SetLine(HANDLE port, DCB dcb)
 {
-    DCB dcb{};
-    dcb.DCBlength = sizeof dcb;
-    if (!GetCommState(port, &dcb))
-        throw SystemError(int(GetLastError()));
     dcb.BaudRate = CBR_115200;
     dcb.fBinary = 1;
     dcb.fParity = 0;
@@ -53,12 +49,9 @@ void SetLine(HANDLE port)
 }
 
 // A read returns at once with whatever the port holds, or waits up to
-// ReadWaitMs for a first byte; a one-byte write is given 2 ms.
-void SetTimeouts(HANDLE port)
+// ReadWaitMs for a first byte; a write of n bytes is given n + 1 ms.
+void SetTimeouts(HANDLE port, COMMTIMEOUTS timeouts)
 {
-    COMMTIMEOUTS timeouts{};
-    if (!GetCommTimeouts(port, &timeouts))
-        throw SystemError(int(GetLastError()));
     timeouts.ReadIntervalTimeout = MAXDWORD;
     timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
     timeouts.ReadTotalTimeoutConstant = ReadWaitMs;
@@ -70,20 +63,37 @@ void SetTimeouts(HANDLE port)
 
 } // namespace
 
-std::unique_ptr<BytePort> OpenSerialDevice(const std::string& path)
+// A port is opened for this program alone (no sharing): another program
+// that holds it makes the open fail with "access denied".
+std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path, PortFailure& failure)
 {
     const HANDLE port = CreateFileA(DeviceName(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                     0, nullptr);
-    if (port == INVALID_HANDLE_VALUE)
+    if (port == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
+            failure = PortFailure{path, "", int(error), "in use by another program"};
         return nullptr;
-    try {
-        SetLine(port);
-        SetTimeouts(port);
-    } catch (const SystemError&) {
-        CloseHandle(port);
-        throw;
     }
-    return std::make_unique<ComHandlePort>(port);
+    DCB line{};
+    line.DCBlength = sizeof line;
+    COMMTIMEOUTS timeouts{};
+    if (!GetCommState(port, &line) || !GetCommTimeouts(port, &timeouts)) {
+        const DWORD error = GetLastError();
+        CloseHandle(port);
+        throw SystemError(int(error));
+    }
+    // From here on the port is given back as it was found, whatever fails.
+    auto opened = std::make_unique<ComHandlePort>(port, line, timeouts);
+    SetLine(port, line);
+    SetTimeouts(port, timeouts);
+    return opened;
+}
+
+std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path)
+{
+    PortFailure ignored;
+    return OpenSerialDevice(path, ignored);
 }
 
 } // namespace torvane

@@ -1,8 +1,6 @@
 #include "link/SystemError.h"
 
-#include "link/win32/SystemMessage.h"
-
-#include <string>
+#include <windows.h>
 
 namespace torvane {
 
@@ -13,11 +11,30 @@ std::string Describe(int code)
 {
     if (code == 0)
         return "A Win32 API function failed";
-    return "Win32 Error.  Code: " + std::to_string(code) + ".\n" + SystemMessage(unsigned(code));
+    return "Win32 Error.  Code: " + std::to_string(code) + ".\n" + SystemErrorText(code);
 }
 
 } // namespace
 
 SystemError::SystemError(int code) : std::runtime_error(Describe(code)), code_(code) {}
+
+// FormatMessage ends its text with a full stop and a line break.
+std::string SystemErrorText(int code)
+{
+    char text[512];
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                        DWORD(code), 0, text, sizeof text, nullptr);
+    std::string message(text, length);
+    while (!message.empty() && (message.back() == '.' || static_cast<unsigned char>(message.back()) <= ' '))
+        message.pop_back();
+    if (message.empty())
+        message = "Unknown error " + std::to_string(code);
+    return message;
+}
+
+int LastSystemError()
+{
+    return int(GetLastError());
+}
 
 } // namespace torvane

@@ -70,6 +70,7 @@ TransferFile::~TransferFile()
 bool TransferFile::OpenForLoad(const std::string& hostPath)
 {
     Abandon();
+    moved_ = 0;
     if (hostPath.empty())
         return false;
     auto file = std::make_unique<OpenFile>();
@@ -86,6 +87,7 @@ bool TransferFile::OpenForLoad(const std::string& hostPath)
 bool TransferFile::Create(const std::string& hostPath)
 {
     Abandon();
+    moved_ = 0;
     if (hostPath.empty())
         return false;
     auto file = std::make_unique<OpenFile>();
@@ -123,6 +125,7 @@ size_t TransferFile::Read(std::span<uint8_t> into)
     DWORD got = 0;
     if (!ReadFile(open_->handle, into.data(), DWORD(into.size()), &got, nullptr))
         throw FileError(int(GetLastError()));
+    moved_ += got;
     return got;
 }
 
@@ -139,6 +142,7 @@ void TransferFile::Write(std::span<const uint8_t> bytes)
         if (put == 0)
             throw FileError::DiskFull();
         done += put;
+        moved_ += put;
     }
 }
 

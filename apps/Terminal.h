@@ -1,0 +1,10 @@
+#pragma once
+
+namespace torvane {
+
+// Standard error is a terminal (a console on Windows) that a person
+// watches, not a file or a pipe. POSIX in Terminal.cpp, Windows in
+// win32/Terminal.cpp.
+bool ErrorsGoToTerminal();
+
+} // namespace torvane
