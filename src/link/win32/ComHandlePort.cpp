@@ -25,6 +25,11 @@ bool ComHandlePort::PollRead(uint8_t& byte)
         NoteLoss();
         got = 0;
     }
+    // A port whose device has gone may still read as empty (Wine's, on a
+    // terminal that hung up): asking for its status tells.
+    DWORD lineErrors = 0;
+    if (got == 0 && !loss_ && !ClearCommError(handle_, &lineErrors, nullptr))
+        NoteLoss();
     buffer_.Filled(got);
     return buffer_.Take(byte);
 }

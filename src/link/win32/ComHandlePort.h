@@ -10,9 +10,10 @@ namespace torvane {
 
 // A byte port over an open serial port's handle, which it owns. Its time-outs
 // make one read return what the port holds, waiting a few milliseconds at
-// most when it holds nothing. A read or write that fails means the port has
-// gone (a USB adapter pulled out): a time-out is no failure. Closing gives
-// the port back with the settings and time-outs it was found with.
+// most when it holds nothing. A read, a write or a status query that fails
+// means the port has gone (a USB adapter pulled out): a time-out is no
+// failure. Closing gives the port back with the settings and time-outs it
+// was found with.
 class ComHandlePort final : public DevicePort {
 public:
     ComHandlePort(HANDLE handle, const DCB& originalLine, const COMMTIMEOUTS& originalTimeouts);

@@ -1,0 +1,292 @@
+// torvane.exe under Wine when its device goes and comes: a serial cable
+// pulled and plugged back in, the port held against a second server and
+// given back as it was found, a network connection dropped, a connection
+// out made again, an address that another program holds.
+#include "cable/Pty.h"
+#include "link/FdPort.h"
+#include "link/NetworkPort.h"
+#include "link/TickSource.h"
+#include "peer/Peer.h"
+#include "peer/PeerTransfers.h"
+#include "support/ByteLiterals.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+#include "support/TransferWire.h"
+#include "wine/WineSupport.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace torvane;
+using namespace torvane::test;
+
+namespace {
+
+const std::string Waiting = "Waiting for command from C64...\n";
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// torvane.exe serving a fresh folder on COM1, wired as the prefix has it or
+// to the network device `device`.
+struct WindowsServer {
+    explicit WindowsServer(const std::string& device = {})
+    {
+        std::vector<std::string> argv = WindowsServerCommand();
+        argv.insert(argv.end(), {"--headless", "--dir", WinePath(served.path())});
+        if (!device.empty())
+            argv.insert(argv.end(), {"--device", "COM1=" + device});
+        server = std::make_unique<ChildProcess>(argv);
+    }
+    ~WindowsServer()
+    {
+        server->Signal(SIGINT);
+        server->Wait(std::chrono::seconds(20));
+    }
+
+    bool Serving() const { return server->WaitForOutput("Waiting for command from C64...", std::chrono::seconds(30)); }
+    // The log so far with the line ends of Linux.
+    std::string Log() const { return ComparableLog(server->Output(), served.path()); }
+    // Waits up to ten seconds for `text` to be in the log `times` times.
+    bool Logged(const std::string& text, size_t times = 1) const
+    {
+        for (int turn = 0; turn < 100; ++turn) {
+            if (Count(Log(), text) >= times)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    TempDir served;
+    std::unique_ptr<ChildProcess> server;
+};
+
+// A serial cable into Wine's COM1 that the test pulls out and plugs back
+// in: each time a new pseudo-terminal, which the prefix's link then names.
+struct PluggedCable {
+    PluggedCable() : pty(std::make_unique<Pty>()), link("com1", pty->slavePath()) { cable = std::make_unique<FdPort>(pty->ReleaseMaster()); }
+
+    void Pull()
+    {
+        cable.reset();
+        pty.reset();
+    }
+    void PlugIn()
+    {
+        pty = std::make_unique<Pty>();
+        link.Retarget(pty->slavePath());
+        cable = std::make_unique<FdPort>(pty->ReleaseMaster());
+    }
+
+    std::unique_ptr<Pty> pty;
+    DeviceLink link;
+    std::unique_ptr<FdPort> cable;
+};
+
+// The line speed a serial device is set to, as another program finds it.
+speed_t LineSpeed(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios settings{};
+    tcgetattr(fd, &settings);
+    ::close(fd);
+    return cfgetospeed(&settings);
+}
+
+void SetLineSpeed(const std::string& path, speed_t speed)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios settings{};
+    tcgetattr(fd, &settings);
+    cfsetispeed(&settings, speed);
+    cfsetospeed(&settings, speed);
+    tcsetattr(fd, TCSANOW, &settings);
+    ::close(fd);
+}
+
+// A listening socket of this process on an ephemeral loopback port.
+int LoopbackListener()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0)
+        ADD_FAILURE() << "cannot listen on loopback";
+    return fd;
+}
+
+std::string PortOf(int listener)
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    return std::to_string(ntohs(address.sin_port));
+}
+
+std::unique_ptr<DevicePort> Connect(const std::string& port)
+{
+    PortFailure failure;
+    auto connection = ConnectOnce(NetworkDevice{NetworkDevice::Role::Connect, "127.0.0.1", port, false}, 5000, failure);
+    EXPECT_NE(connection, nullptr) << failure.Text();
+    return connection;
+}
+
+// Has the C64 begin loading `name` and take the first block; the cable
+// then goes.
+void BeginLoad(BytePort& cable, const char* name)
+{
+    MonotonicTickSource ticks;
+    Peer peer(cable, ticks);
+    ASSERT_TRUE(peer.OpenTransaction());
+    peer.SendPacket(ptLoad, AsBytes(name));
+    PeerPacket packet;
+    ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
+    EXPECT_EQ(packet.type, ptOk);
+    peer.SendStatus(ptOk);
+    ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
+    EXPECT_EQ(packet.type, ptData);
+}
+
+// Has the C64 save two blocks of `content` as `name`; the cable then goes.
+void BeginSave(BytePort& cable, const char* name, const std::vector<uint8_t>& content)
+{
+    MonotonicTickSource ticks;
+    Peer peer(cable, ticks);
+    ASSERT_TRUE(peer.OpenTransaction());
+    peer.SendPacket(ptSave, AsBytes(name));
+    PeerPacket packet;
+    ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
+    for (const size_t at : {size_t(0), size_t(255)}) {
+        peer.SendPacket(ptData, std::span(content).subspan(at, 255));
+        ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
+        EXPECT_EQ(packet.type, ptOk);
+    }
+}
+
+std::vector<uint8_t> Load(BytePort& cable, const char* name)
+{
+    MonotonicTickSource ticks;
+    Peer peer(cable, ticks);
+    std::vector<uint8_t> loaded;
+    const auto result = PeerTransfers(peer).Load(
+        AsBytes(name), [&](std::span<const uint8_t> block) { loaded.insert(loaded.end(), block.begin(), block.end()); });
+    EXPECT_EQ(result.outcome, TransferOutcome::Done) << result.Message();
+    return loaded;
+}
+
+} // namespace
+
+// A serial device that goes is noticed, logged once, and opened again once
+// it is back: pulled in a load and while idle, as on Linux.
+TEST_F(UnderWine, APulledCableIsNoticedAndTheCableBackIsServed)
+{
+    PluggedCable cable;
+    WindowsServer test;
+    ASSERT_TRUE(test.Serving()) << test.Log() << test.server->Errors();
+    const auto content = Pattern(2000);
+    test.served.Write("data.bin", content);
+    const std::string gone = "COM1: COM1 is gone (";
+    const std::string waitingBack = "); waiting for it to come back\n" + Waiting;
+    const std::string back = "COM1: COM1 is back\n";
+
+    BeginLoad(*cable.cable, "DATA.BIN");
+    cable.Pull();
+    ASSERT_TRUE(test.Logged("Sending file:data.bin\n" + gone)) << test.Log();
+    ASSERT_TRUE(test.Logged(waitingBack)) << test.Log();
+    cable.PlugIn();
+    ASSERT_TRUE(test.Logged(back)) << test.Log();
+    EXPECT_TRUE(Load(*cable.cable, "DATA.BIN") == content);
+
+    // Pulled while the server waits for a command, and back again.
+    cable.Pull();
+    ASSERT_TRUE(test.Logged("Sending file:data.bin\n" + Waiting + gone)) << test.Log();
+    ASSERT_TRUE(test.Logged(waitingBack, 2)) << test.Log();
+    cable.PlugIn();
+    ASSERT_TRUE(test.Logged(back, 2)) << test.Log();
+    EXPECT_TRUE(Load(*cable.cable, "DATA.BIN") == content);
+    EXPECT_EQ(Count(test.Log(), gone), 2u) << test.Log();
+}
+
+// Stopped, the server gives the port back with the settings it was found
+// with (Wine keeps them on the terminal behind the port).
+// That a second program cannot open the port meanwhile is Windows' own
+// doing, which Wine does not copy (see the README).
+TEST_F(UnderWine, ThePortIsGivenBackAsItWasFound)
+{
+    Pty pty;
+    const DeviceLink link("com1", pty.slavePath());
+    SetLineSpeed(pty.slavePath(), B9600);
+    {
+        WindowsServer stopped;
+        ASSERT_TRUE(stopped.Serving()) << stopped.Log() << stopped.server->Errors();
+        EXPECT_EQ(LineSpeed(pty.slavePath()), speed_t(B115200));
+    }
+    EXPECT_EQ(LineSpeed(pty.slavePath()), speed_t(B9600));
+}
+
+// A dropped connection is a pulled cable: the transfer ends, a save keeps
+// the blocks written, and the next connection is served.
+TEST_F(UnderWine, AConnectionDroppedMidLoadOrMidSaveIsAPulledCable)
+{
+    WindowsServer test("listen:0");
+    ASSERT_TRUE(test.Serving()) << test.Log() << test.server->Errors();
+    const std::string port = ListeningPort(test.server->Output());
+    const auto content = Pattern(2000);
+    test.served.Write("data.bin", content);
+
+    BeginLoad(*Connect(port), "DATA.BIN");
+    ASSERT_TRUE(test.Logged("Sending file:data.bin\nConnection closed\n" + Waiting)) << test.Log();
+    EXPECT_TRUE(Load(*Connect(port), "DATA.BIN") == content);
+
+    BeginSave(*Connect(port), "CUT.BIN", content);
+    ASSERT_TRUE(test.Logged("Getting file: cut.bin\nConnection closed\nBad Received Packet\n" + Waiting)) << test.Log();
+    EXPECT_TRUE(test.served.Read("cut.bin") == std::vector<uint8_t>(content.begin(), content.begin() + 510));
+}
+
+// connect: reaches a bridge that drops the first connection, connects again
+// and serves; listen: on a port another program holds is refused, as
+// Windows keeps an address to the program that has it.
+TEST_F(UnderWine, AConnectionOutIsMadeAgainAndAnAddressInUseIsRefused)
+{
+    const int bridge = LoopbackListener();
+    const std::string port = PortOf(bridge);
+    {
+        WindowsServer test("connect:127.0.0.1:" + port);
+        const auto acceptWithin = [bridge](int ms) {
+            pollfd pfd{bridge, POLLIN, 0};
+            return poll(&pfd, 1, ms) > 0 ? accept4(bridge, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK) : -1;
+        };
+        const int dropped = acceptWithin(30000);
+        ASSERT_GE(dropped, 0) << test.Log();
+        ::close(dropped);
+        const int kept = acceptWithin(10000);
+        ASSERT_GE(kept, 0) << test.Log();
+        FdPort cable(kept);
+        test.served.Write("data.bin", Pattern(1000));
+        EXPECT_TRUE(Load(cable, "DATA.BIN") == Pattern(1000));
+        EXPECT_TRUE(test.Logged("Initialising port COM1\nConnecting to 127.0.0.1:PORT\n" + Waiting +
+                                "Connected to 127.0.0.1:PORT\nConnection closed\n" + Waiting +
+                                "Connected to 127.0.0.1:PORT\n"))
+            << test.Log();
+    }
+
+    WindowsServer taken("listen:" + port);
+    EXPECT_EQ(taken.server->Wait(std::chrono::seconds(30)), 1);
+    EXPECT_NE(taken.Log().find("Initialising port COM1\nCan't initialize port COM1\n127.0.0.1:PORT: "),
+              std::string::npos)
+        << taken.Log();
+    ::close(bridge);
+}
