@@ -37,8 +37,7 @@ TEST(WindowsPorts, AParallelPortSaysWhyItCannotBeHadAndAMissingComPortIsNone)
     PortFailure failure;
     EXPECT_EQ(opener.OpenParallel("LPT1", failure), nullptr);
     EXPECT_EQ(failure.device, "LPT1");
-    EXPECT_EQ(failure.Text().rfind("LPT1: Windows gives this program no access to the parallel port's registers: ", 0), 0u)
-        << failure.Text();
+    EXPECT_EQ(failure.Text(), "LPT1: Windows gives this program no access to the parallel port's registers");
     EXPECT_EQ(OpenSerialDevice("COM77"), nullptr);
     EXPECT_EQ(OpenSerialDevice("\\\\.\\COM78"), nullptr);
 }

@@ -18,13 +18,13 @@ std::unique_ptr<RegisterAccess> OpenIoPortRegisters(uint16_t dataPort, PortFailu
 {
     char addresses[32];
     std::snprintf(addresses, sizeof addresses, "I/O ports 0x%X-0x%X", unsigned(dataPort), unsigned(dataPort + 1));
-    failure = {addresses, NoRegisterAccess, ERROR_NOT_SUPPORTED};
+    failure = {addresses, "", ERROR_NOT_SUPPORTED, NoRegisterAccess};
     return nullptr;
 }
 
 std::unique_ptr<RegisterAccess> OpenPpdevRegisters(const std::string& path, uint16_t, PortFailure& failure)
 {
-    failure = {path, NoRegisterAccess, ERROR_NOT_SUPPORTED};
+    failure = {path, "", ERROR_NOT_SUPPORTED, NoRegisterAccess};
     return nullptr;
 }
 
