@@ -1,21 +1,23 @@
 #include "ClientTransfers.h"
 
 #include "ExitStatus.h"
+#include "PartFile.h"
 #include "console/TransferFigures.h"
 #include "peer/PeerTransfers.h"
 #include "protocol/Petscii.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace torvane {
 
 namespace {
+
+// A name travels as one packet payload, its length in one byte.
+constexpr size_t MaxNameLength = 255;
 
 // Host letters a-z go out as the C64's 0x41-0x5A, everything else as is.
 std::vector<uint8_t> C64Name(const std::string& name)
@@ -90,25 +92,28 @@ int Failed(const std::string& verb, const std::string& name, const std::string& 
     return RuntimeErrorStatus;
 }
 
+int NameTooLong(const std::string& verb, const std::string& name)
+{
+    return Failed(verb, name.substr(0, 16) + "...",
+                  "the name is too long: it holds at most " + std::to_string(MaxNameLength) + " bytes, not " +
+                      std::to_string(name.size()));
+}
+
 } // namespace
 
 int LoadVerb(Peer& peer, const std::string& name, std::string out)
 {
+    if (name.size() > MaxNameLength)
+        return NameTooLong("load", name);
     if (out.empty()) {
         out = LastComponent(name);
         if (out.empty() || out.find_first_of("*?") != std::string::npos)
             return Failed("load", name, "give OUT, the file to store it in");
     }
-    // Loaded into a neighbour first, so that a failed load leaves OUT alone.
-    std::string partPath = out + ".XXXXXX";
-    const int partFd = mkstemp(partPath.data());
-    if (partFd < 0)
+    PartFile partFile(out);
+    if (partFile.Path().empty())
         return Failed("load", name, "cannot write next to " + out);
-    const mode_t umaskBits = umask(0);
-    umask(umaskBits);
-    fchmod(partFd, 0666 & ~umaskBits);
-    ::close(partFd);
-    std::ofstream part(partPath, std::ios::binary | std::ios::trunc);
+    std::ofstream part(partFile.Path(), std::ios::binary | std::ios::trunc);
 
     TransferResult result;
     {
@@ -124,21 +129,12 @@ int LoadVerb(Peer& peer, const std::string& name, std::string out)
             progress.Finish(result.bytes);
     }
     part.close();
-    if (result.outcome == TransferOutcome::OpenError) {
-        std::remove(partPath.c_str());
+    if (result.outcome == TransferOutcome::OpenError)
         return Failed("load", name, "no such file on the server (ptOpenError)");
-    }
-    if (result.outcome != TransferOutcome::Done) {
-        std::remove(partPath.c_str());
+    if (result.outcome != TransferOutcome::Done)
         return Failed("load", name, result.Message());
-    }
-    std::error_code error;
-    if (part)
-        std::filesystem::rename(partPath, out, error);
-    if (!part || error) {
-        std::remove(partPath.c_str());
+    if (!part || !partFile.MoveTo(out))
         return Failed("load", name, "cannot write " + out);
-    }
     std::cout << "Loaded " << result.bytes << " bytes into " << out << std::endl;
     return 0;
 }
@@ -147,6 +143,8 @@ int SaveVerb(Peer& peer, const std::string& file, std::string name)
 {
     if (name.empty())
         name = std::filesystem::path(file).filename().string();
+    if (name.size() > MaxNameLength)
+        return NameTooLong("save", name);
     std::ifstream in(file, std::ios::binary);
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
