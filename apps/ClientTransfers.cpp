@@ -8,7 +8,6 @@
 #include "protocol/Petscii.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,6 +15,9 @@
 namespace torvane {
 
 namespace {
+
+// A name travels as one packet payload, its length in one byte.
+constexpr size_t MaxNameLength = 255;
 
 // Host letters a-z go out as the C64's 0x41-0x5A, everything else as is.
 std::vector<uint8_t> C64Name(const std::string& name)
@@ -90,20 +92,28 @@ int Failed(const std::string& verb, const std::string& name, const std::string& 
     return RuntimeErrorStatus;
 }
 
+int NameTooLong(const std::string& verb, const std::string& name)
+{
+    return Failed(verb, name.substr(0, 16) + "...",
+                  "the name is too long: it holds at most " + std::to_string(MaxNameLength) + " bytes, not " +
+                      std::to_string(name.size()));
+}
+
 } // namespace
 
 int LoadVerb(Peer& peer, const std::string& name, std::string out)
 {
+    if (name.size() > MaxNameLength)
+        return NameTooLong("load", name);
     if (out.empty()) {
         out = LastComponent(name);
         if (out.empty() || out.find_first_of("*?") != std::string::npos)
             return Failed("load", name, "give OUT, the file to store it in");
     }
-    // Loaded into a neighbour first, so that a failed load leaves OUT alone.
-    const std::string partPath = CreatePartFile(out);
-    if (partPath.empty())
+    PartFile partFile(out);
+    if (partFile.Path().empty())
         return Failed("load", name, "cannot write next to " + out);
-    std::ofstream part(partPath, std::ios::binary | std::ios::trunc);
+    bool written = true;
 
     TransferResult result;
     {
@@ -111,29 +121,17 @@ int LoadVerb(Peer& peer, const std::string& name, std::string out)
         ProgressLine progress("Loading", "Loaded", name, 0);
         result = PeerTransfers(peer).Load(
             C64Name(name),
-            [&part](std::span<const uint8_t> block) {
-                part.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size()));
-            },
+            [&partFile, &written](std::span<const uint8_t> block) { written = written && partFile.Append(block); },
             [&progress](uint64_t bytes) { progress.Update(bytes); });
         if (result.outcome == TransferOutcome::Done)
             progress.Finish(result.bytes);
     }
-    part.close();
-    if (result.outcome == TransferOutcome::OpenError) {
-        std::remove(partPath.c_str());
+    if (result.outcome == TransferOutcome::OpenError)
         return Failed("load", name, "no such file on the server (ptOpenError)");
-    }
-    if (result.outcome != TransferOutcome::Done) {
-        std::remove(partPath.c_str());
+    if (result.outcome != TransferOutcome::Done)
         return Failed("load", name, result.Message());
-    }
-    std::error_code error;
-    if (part)
-        std::filesystem::rename(partPath, out, error);
-    if (!part || error) {
-        std::remove(partPath.c_str());
+    if (!written || !partFile.MoveTo(out))
         return Failed("load", name, "cannot write " + out);
-    }
     std::cout << "Loaded " << result.bytes << " bytes into " << out << std::endl;
     return 0;
 }
@@ -142,6 +140,8 @@ int SaveVerb(Peer& peer, const std::string& file, std::string name)
 {
     if (name.empty())
         name = std::filesystem::path(file).filename().string();
+    if (name.size() > MaxNameLength)
+        return NameTooLong("save", name);
     std::ifstream in(file, std::ios::binary);
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);

@@ -1,12 +1,37 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace torvane {
 
-// Creates a new, empty file beside `out` under a name of its own, with the
-// permissions a file made there would get; returns its path, or "" when
-// none can be made. POSIX here, Win32 in win32/PartFile.cpp.
-std::string CreatePartFile(const std::string& out);
+// The file a load is written into beside OUT, taking OUT's place only once
+// the load is complete, so that a failed load leaves OUT alone. On every
+// other way out it is removed: a failed load, an error that ends the run,
+// and SIGINT, SIGTERM or SIGHUP, after which the signal takes its course
+// (on Windows every way the program ends, Ctrl+C and closing the console
+// too: the system removes it). One at a time: the signal handlers know of
+// one file. POSIX in PartFile.cpp, Windows in win32/PartFile.cpp.
+class PartFile {
+public:
+    // Creates it with the mode a new file gets; Path() is empty when it
+    // could not be created.
+    explicit PartFile(const std::string& out);
+    ~PartFile();
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+
+    const std::string& Path() const { return path_; }
+    // Writes `bytes` at its end; false when they did not all go in.
+    bool Append(std::span<const uint8_t> bytes);
+    // Moves it to `out`, replacing what is there; false when that failed.
+    bool MoveTo(const std::string& out);
+
+private:
+    std::string path_;
+    // The open file: a descriptor, or on Windows a HANDLE.
+    std::intptr_t file_ = -1;
+};
 
 } // namespace torvane

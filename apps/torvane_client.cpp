@@ -5,6 +5,7 @@
 #include "ClientTransfers.h"
 #include "CommandLine.h"
 #include "PlatformTexts.h"
+#include "WatchedPort.h"
 #include "link/TickSource.h"
 #include "peer/Peer.h"
 #include "peer/PeerTransfers.h"
@@ -61,23 +62,34 @@ int main(int argc, char** argv)
     if (const auto exitStatus = ParseCommandLine(app, argc, argv, "torvane-client"))
         return *exitStatus;
 
+    MonotonicTickSource ticks;
     std::string error;
-    const auto port = OpenClientDevice(device, error);
+    const auto port = OpenClientDevice(device, ticks, error);
     if (!port) {
         std::cerr << "torvane-client: " << error << std::endl;
         return RuntimeErrorStatus;
     }
-    MonotonicTickSource ticks;
     Peer peer(*port, ticks);
-    if (ping->parsed())
-        return Ping(peer);
-    if (load->parsed())
-        return LoadVerb(peer, loadName, loadOut);
-    if (save->parsed())
-        return SaveVerb(peer, saveFile, saveName);
-    if (dir->parsed())
-        return DirVerb(peer, rawPath);
-    if (cmd->parsed())
-        return CommandVerb(peer, commandText);
+    try {
+        // What an earlier run left on the line would be taken for answers.
+        if (!peer.DiscardInput()) {
+            std::cerr << "torvane-client: " << device << ": " << TransferResult{TransferOutcome::Noise}.Message()
+                      << std::endl;
+            return RuntimeErrorStatus;
+        }
+        if (ping->parsed())
+            return Ping(peer);
+        if (load->parsed())
+            return LoadVerb(peer, loadName, loadOut);
+        if (save->parsed())
+            return SaveVerb(peer, saveFile, saveName);
+        if (dir->parsed())
+            return DirVerb(peer, rawPath);
+        if (cmd->parsed())
+            return CommandVerb(peer, commandText);
+    } catch (const DeviceFault& fault) {
+        std::cerr << "torvane-client: " << fault.what() << std::endl;
+        return RuntimeErrorStatus;
+    }
     return UsageErrorStatus;
 }

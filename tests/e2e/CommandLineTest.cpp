@@ -69,7 +69,8 @@ TEST(CommandLine, RuntimeErrorsExit1)
     ExpectRun({{TORVANE_CLIENT_BIN, "--device", "/nonexistent", "ping"},
                1,
                "",
-               "torvane-client: cannot open /nonexistent: No such file or directory\n"});
+               "torvane-client: cannot open /nonexistent: No such file or directory; ls /dev/serial/by-id/ lists the "
+               "serial adapters plugged in\n"});
 }
 
 TEST(CommandLine, HelpListsTheExitStatuses)

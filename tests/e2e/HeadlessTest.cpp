@@ -79,8 +79,9 @@ TEST(Headless, PortThatCannotBeOpened)
 {
     ChildProcess server({TORVANE_BIN, "--headless", "--port", "COM3", "--device", "COM3=/nonexistent"});
     EXPECT_EQ(server.Wait(), 1);
-    EXPECT_EQ(server.Output(),
-              StartLine("COM3", "/nonexistent") + "Initialising port COM3\nCan't initialize port COM3\n");
+    EXPECT_EQ(server.Output(), StartLine("COM3", "/nonexistent") +
+                                   "Initialising port COM3\nCan't initialize port COM3\n/nonexistent: No such file or "
+                                   "directory; ls /dev/serial/by-id/ lists the serial adapters plugged in\n");
 }
 
 TEST(Headless, ParallelPortThatCannotBeHadSaysWhy)
@@ -129,7 +130,7 @@ TEST(Headless, DeviceThatIsNotASerialLineEndsWithTheSystemError)
     ChildProcess server({TORVANE_BIN, "--headless", "--device", "COM1=/dev/null"});
     EXPECT_EQ(server.Wait(), 1);
     EXPECT_EQ(server.Output(), StartLine("COM1", "/dev/null") + "Initialising port COM1\n");
-    EXPECT_EQ(server.Errors(), "System Error.  Code: 25.\nInappropriate ioctl for device.\n");
+    EXPECT_EQ(server.Errors(), "System Error.  Code: 25.\n/dev/null is not a serial port: Inappropriate ioctl for device.\n");
 }
 
 TEST(Headless, StartLineNamesTheServedFolderThePortAndItsDevice)

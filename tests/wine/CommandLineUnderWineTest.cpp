@@ -76,14 +76,15 @@ TEST_F(UnderWine, WithoutAWindowItGivesTheHeadlessCommandLine)
                               "\" --device COM1=\\\\.\\COM12\r\nTry 'torvane --help' for more information.\r\n");
 }
 
-TEST_F(UnderWine, TheClientSaysWhyItCannotHaveItsDevice)
+TEST_F(UnderWine, TheServerAndTheClientSayWhyTheyCannotHaveTheirDevice)
 {
     const std::string port = ClosedPort();
     const struct {
         std::string device;
         std::string says;
     } cases[] = {
-        {"COM7", "torvane-client: cannot open COM7: File not found\r\n"},
+        {"COM7", "torvane-client: cannot open COM7: File not found; the Device Manager lists the serial ports under "
+                 "\"Ports (COM & LPT)\"\r\n"},
         {"tcp:127.0.0.1:" + port, "torvane-client: cannot connect to 127.0.0.1:" + port + ": Connection refused\r\n"},
     };
     for (const auto& c : cases) {
@@ -92,4 +93,11 @@ TEST_F(UnderWine, TheClientSaysWhyItCannotHaveItsDevice)
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.errors, c.says);
     }
+
+    const Finished server = RunWindowsProgram(WindowsServerCommand(), {"--headless", "--device", "COM1=COM7"});
+    EXPECT_EQ(server.status, 1);
+    EXPECT_NE(server.output.find("Initialising port COM1\r\nCan't initialize port COM1\r\nCOM7: File not found; the "
+                                 "Device Manager lists the serial ports under \"Ports (COM & LPT)\"\r\n"),
+              std::string::npos)
+        << server.output;
 }

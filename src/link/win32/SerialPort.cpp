@@ -1,5 +1,6 @@
 #include "link/SerialPort.h"
 
+#include "link/SerialOpenFailure.h"
 #include "link/SystemError.h"
 #include "link/win32/ComHandlePort.h"
 
@@ -24,8 +25,9 @@ std::string DeviceName(const std::string& path)
 }
 
 // 115200 8N1, output waiting for CTS, DTR held off and RTS on; every other
-// field as the system keeps it.
-void SetLine(HANDLE port, DCB dcb)
+// field as the system keeps it. Errors name the port: the user may not know
+// which one a port name stands for.
+void SetLine(HANDLE port, DCB dcb, const std::string& path)
 {
     dcb.BaudRate = CBR_115200;
     dcb.fBinary = 1;
@@ -45,12 +47,12 @@ void SetLine(HANDLE port, DCB dcb)
     dcb.Parity = NOPARITY;
     dcb.StopBits = ONESTOPBIT;
     if (!SetCommState(port, &dcb))
-        throw SystemError(int(GetLastError()));
+        throw SystemError(int(GetLastError()), path);
 }
 
 // A read returns at once with whatever the port holds, or waits up to
 // ReadWaitMs for a first byte; a write of n bytes is given n + 1 ms.
-void SetTimeouts(HANDLE port, COMMTIMEOUTS timeouts)
+void SetTimeouts(HANDLE port, COMMTIMEOUTS timeouts, const std::string& path)
 {
     timeouts.ReadIntervalTimeout = MAXDWORD;
     timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
@@ -58,21 +60,18 @@ void SetTimeouts(HANDLE port, COMMTIMEOUTS timeouts)
     timeouts.WriteTotalTimeoutMultiplier = 1;
     timeouts.WriteTotalTimeoutConstant = 1;
     if (!SetCommTimeouts(port, &timeouts))
-        throw SystemError(int(GetLastError()));
+        throw SystemError(int(GetLastError()), path);
 }
 
 } // namespace
 
-// A port is opened for this program alone (no sharing): another program
-// that holds it makes the open fail with "access denied".
+// A port is opened for this program alone (no sharing).
 std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path, PortFailure& failure)
 {
     const HANDLE port = CreateFileA(DeviceName(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                     0, nullptr);
     if (port == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
-            failure = PortFailure{path, "", int(error), "in use by another program"};
+        failure = SerialOpenFailure(path, int(GetLastError()));
         return nullptr;
     }
     DCB line{};
@@ -81,12 +80,13 @@ std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path, PortFailur
     if (!GetCommState(port, &line) || !GetCommTimeouts(port, &timeouts)) {
         const DWORD error = GetLastError();
         CloseHandle(port);
-        throw SystemError(int(error));
+        // What opened has no line to set: a file, NUL.
+        throw SystemError(int(error), path + " is not a serial port");
     }
     // From here on the port is given back as it was found, whatever fails.
     auto opened = std::make_unique<ComHandlePort>(port, line, timeouts);
-    SetLine(port, line);
-    SetTimeouts(port, timeouts);
+    SetLine(port, line, path);
+    SetTimeouts(port, timeouts, path);
     return opened;
 }
 

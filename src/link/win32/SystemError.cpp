@@ -6,17 +6,26 @@ namespace torvane {
 
 namespace {
 
+std::string DetailOf(int code, const std::string& subject)
+{
+    const std::string description = code != 0 ? SystemErrorText(code) : "A Win32 API function failed";
+    return subject.empty() ? description : subject + ": " + description;
+}
+
 // The run-time library's text for a failed Win32 call.
-std::string Describe(int code)
+std::string Describe(int code, const std::string& detail)
 {
     if (code == 0)
-        return "A Win32 API function failed";
-    return "Win32 Error.  Code: " + std::to_string(code) + ".\n" + SystemErrorText(code);
+        return detail;
+    return "Win32 Error.  Code: " + std::to_string(code) + ".\n" + detail;
 }
 
 } // namespace
 
-SystemError::SystemError(int code) : std::runtime_error(Describe(code)), code_(code) {}
+SystemError::SystemError(int code, const std::string& subject)
+    : std::runtime_error(Describe(code, DetailOf(code, subject))), code_(code), detail_(DetailOf(code, subject))
+{
+}
 
 // FormatMessage ends its text with a full stop and a line break.
 std::string SystemErrorText(int code)
@@ -30,11 +39,6 @@ std::string SystemErrorText(int code)
     if (message.empty())
         message = "Unknown error " + std::to_string(code);
     return message;
-}
-
-int LastSystemError()
-{
-    return int(GetLastError());
 }
 
 } // namespace torvane
