@@ -2,6 +2,7 @@
 // run-time library's file errors by their Win32 codes.
 #include "link/DevicePortOpener.h"
 #include "link/PortFailure.h"
+#include "link/SerialOpenFailure.h"
 #include "link/SerialPort.h"
 #include "link/SystemError.h"
 #include "server/FileError.h"
@@ -15,6 +16,8 @@ TEST(WindowsErrors, SystemErrorsCarryTheCodeAndTheSystemsDescription)
 {
     EXPECT_STREQ(SystemError(ERROR_ACCESS_DENIED).what(), "Win32 Error.  Code: 5.\nAccess denied");
     EXPECT_STREQ(SystemError(0).what(), "A Win32 API function failed");
+    EXPECT_STREQ(SystemError(ERROR_ACCESS_DENIED, "COM3").what(), "Win32 Error.  Code: 5.\nCOM3: Access denied");
+    EXPECT_EQ(SystemError(ERROR_ACCESS_DENIED, "COM3").Detail(), "COM3: Access denied");
     EXPECT_EQ(PortFailure({"COM1", "", ERROR_FILE_NOT_FOUND}).Text(), "COM1: File not found");
 }
 
@@ -39,5 +42,25 @@ TEST(WindowsPorts, AParallelPortSaysWhyItCannotBeHadAndAMissingComPortIsNone)
     EXPECT_EQ(failure.device, "LPT1");
     EXPECT_EQ(failure.Text(), "LPT1: Windows gives this program no access to the parallel port's registers");
     EXPECT_EQ(OpenSerialDevice("COM77"), nullptr);
-    EXPECT_EQ(OpenSerialDevice("\\\\.\\COM78"), nullptr);
+    EXPECT_EQ(OpenSerialDevice("\\\\.\\COM78", failure), nullptr);
+    EXPECT_EQ(failure.Text(), "\\\\.\\COM78: File not found; the Device Manager lists the serial ports under \"Ports (COM & LPT)\"");
+}
+
+// Windows answers "access denied" for a port that another program holds
+// (Wine lets both have it, so this is the only place the words are seen).
+TEST(WindowsPorts, APortHeldElsewhereSaysSoAndWhatToDo)
+{
+    for (const int code : {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION})
+        EXPECT_EQ(SerialOpenFailure("COM3", code).Text(), "COM3: in use by another program; close that program");
+}
+
+// What opens but has no line to set is named as no serial port.
+TEST(WindowsPorts, ADeviceThatIsNoSerialPortIsNamedInTheError)
+{
+    try {
+        OpenSerialDevice("NUL");
+        ADD_FAILURE() << "NUL opened as a serial port";
+    } catch (const SystemError& error) {
+        EXPECT_EQ(error.Detail().rfind("NUL is not a serial port: ", 0), 0u) << error.Detail();
+    }
 }
