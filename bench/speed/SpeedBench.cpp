@@ -144,6 +144,14 @@ struct Options {
     size_t unpacedMiB = 16;
     int turnaroundBlocks = 2000;
     bool paced = true;
+    // Parts to run: "paced" (with the latency rows), "unpaced", "folders";
+    // empty for all.
+    std::vector<std::string> only;
+
+    bool Runs(const std::string& part) const
+    {
+        return (part != "paced" || paced) && (only.empty() || std::find(only.begin(), only.end(), part) != only.end());
+    }
 };
 
 struct Unpaced {
@@ -296,53 +304,33 @@ void Print()
         line(row.figure, row.measured, row.target, row.floor);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+void AddPacedRows(const test::TempDir& served, const Options& options)
 {
-    CLI::App app{"bench_speed: throughput, turnaround, CPU and memory of the real server"};
-    Options options;
-    bool quick = false;
-    app.add_option("--paced-kib", options.pacedKiB, "Size of the paced load and save")->capture_default_str();
-    app.add_option("--latency-kib", options.latencyKiB, "Size of the transfers with adapter latency")
-        ->capture_default_str();
-    app.add_option("--unpaced-mib", options.unpacedMiB, "Size of the unpaced load and save")->capture_default_str();
-    app.add_flag("--quick", quick, "Small sizes and no paced runs: a check that the benchmark works");
-    CLI11_PARSE(app, argc, argv);
-    if (quick) {
-        options = {.pacedKiB = 16, .latencyKiB = 8, .unpacedMiB = 1, .turnaroundBlocks = 200, .paced = false};
+    for (const FrontEnd frontEnd : {FrontEnd::Headless, FrontEnd::Window}) {
+        const Paced paced = RunPaced(frontEnd, served, options.pacedKiB << 10, {});
+        const std::string what = std::to_string(options.pacedKiB) + " KiB at 115200 baud, " + NameOf(frontEnd);
+        table.push_back({"load of " + what, Format("%.1f%% of ceiling", paced.load / Ceiling * 100),
+                         "at least 98%", Format("ceiling %.0f B/s", Ceiling)});
+        table.push_back({"save of " + what, Format("%.1f%% of ceiling", paced.save / Ceiling * 100),
+                         "at least 98%", Format("ceiling %.0f B/s", Ceiling)});
     }
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::printf("bench_speed on %u cores\n", std::thread::hardware_concurrency());
-
-    test::TempDir served;
-    WriteFile(served.path() / "big.bin", options.unpacedMiB << 20);
-    WriteFile(served.path() / "blocks.bin", size_t(options.turnaroundBlocks) * 255);
-
-    if (options.paced) {
-        for (const FrontEnd frontEnd : {FrontEnd::Headless, FrontEnd::Window}) {
-            const Paced paced = RunPaced(frontEnd, served, options.pacedKiB << 10, {});
-            const std::string what = std::to_string(options.pacedKiB) + " KiB at 115200 baud, " + NameOf(frontEnd);
-            table.push_back({"load of " + what, Format("%.1f%% of ceiling", paced.load / Ceiling * 100),
-                             "at least 98%", Format("ceiling %.0f B/s", Ceiling)});
-            table.push_back({"save of " + what, Format("%.1f%% of ceiling", paced.save / Ceiling * 100),
-                             "at least 98%", Format("ceiling %.0f B/s", Ceiling)});
-        }
-        for (const int latencyMs : {1, 16}) {
-            const size_t size = options.latencyKiB << 10;
-            const Paced paced = RunPaced(FrontEnd::Headless, served, size, std::chrono::milliseconds(latencyMs));
-            const double packets = double((size + 254) / 255);
-            const auto lost = [&](double rate) {
-                return rate > 0 ? (double(size) / rate - double(size) / Ceiling) / packets * 1000 : 0;
-            };
-            const std::string what = "at 115200 baud with " + std::to_string(latencyMs) + " ms adapter latency";
-            table.push_back({"load " + what, Rate(paced.load) + Format(", %.1f ms lost a packet", lost(paced.load)),
-                             "printed", Format("ceiling %.0f B/s", Ceiling)});
-            table.push_back({"save " + what, Rate(paced.save) + Format(", %.1f ms lost a packet", lost(paced.save)),
-                             "printed", Format("ceiling %.0f B/s", Ceiling)});
-        }
+    for (const int latencyMs : {1, 16}) {
+        const size_t size = options.latencyKiB << 10;
+        const Paced paced = RunPaced(FrontEnd::Headless, served, size, std::chrono::milliseconds(latencyMs));
+        const double packets = double((size + 254) / 255);
+        const auto lost = [&](double rate) {
+            return rate > 0 ? (double(size) / rate - double(size) / Ceiling) / packets * 1000 : 0;
+        };
+        const std::string what = "at 115200 baud with " + std::to_string(latencyMs) + " ms adapter latency";
+        table.push_back({"load " + what, Rate(paced.load) + Format(", %.1f ms lost a packet", lost(paced.load)),
+                         "printed", Format("ceiling %.0f B/s", Ceiling)});
+        table.push_back({"save " + what, Rate(paced.save) + Format(", %.1f ms lost a packet", lost(paced.save)),
+                         "printed", Format("ceiling %.0f B/s", Ceiling)});
     }
+}
 
+void AddUnpacedRows(const test::TempDir& served, const Options& options)
+{
     const Unpaced floor = RunFloor(options);
     const Unpaced headless = RunUnpaced(FrontEnd::Headless, served, options);
     const Unpaced window = RunUnpaced(FrontEnd::Window, served, options);
@@ -365,7 +353,42 @@ int main(int argc, char** argv)
                          isWindow ? "80 MiB" : "10 MiB", ""});
     }
     table.push_back({"CPU per MiB transferred, headless", Format("%.1f ms", headless.cpuPerMiB * 1000), "printed", ""});
-    RunLargeFolders(served);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"bench_speed: throughput, turnaround, CPU and memory of the real server"};
+    Options options;
+    bool quick = false;
+    app.add_option("--paced-kib", options.pacedKiB, "Size of the paced load and save")->capture_default_str();
+    app.add_option("--latency-kib", options.latencyKiB, "Size of the transfers with adapter latency")
+        ->capture_default_str();
+    app.add_option("--unpaced-mib", options.unpacedMiB, "Size of the unpaced load and save")->capture_default_str();
+    app.add_flag("--quick", quick, "Small sizes and no paced runs: a check that the benchmark works");
+    std::vector<std::string> only;
+    app.add_option("--only", only, "Run only these parts")
+        ->check(CLI::IsMember({"paced", "unpaced", "folders"}))
+        ->delimiter(',');
+    CLI11_PARSE(app, argc, argv);
+    if (quick) {
+        options = {.pacedKiB = 16, .latencyKiB = 8, .unpacedMiB = 1, .turnaroundBlocks = 200, .paced = false, .only = {}};
+    }
+    options.only = only;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::printf("bench_speed on %u cores\n", std::thread::hardware_concurrency());
+
+    test::TempDir served;
+    WriteFile(served.path() / "big.bin", options.unpacedMiB << 20);
+    WriteFile(served.path() / "blocks.bin", size_t(options.turnaroundBlocks) * 255);
+
+    if (options.Runs("paced"))
+        AddPacedRows(served, options);
+    if (options.Runs("unpaced"))
+        AddUnpacedRows(served, options);
+    if (options.Runs("folders"))
+        RunLargeFolders(served);
     Print();
     return 0;
 }
