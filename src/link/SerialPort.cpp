@@ -1,6 +1,7 @@
 #include "link/SerialPort.h"
 
 #include "link/FdPort.h"
+#include "link/LowLatency.h"
 #include "link/SystemError.h"
 
 #include <cerrno>
@@ -39,6 +40,7 @@ void Configure(int fd)
         if (ioctl(fd, request, line) != 0 && errno != ENOTTY && errno != EINVAL)
             throw SystemError(errno);
     }
+    RequestLowLatency(fd);
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "cable/Pty.h"
 #include "link/DevicePortOpener.h"
 #include "link/Link.h"
+#include "link/LowLatency.h"
 #include "link/TickSource.h"
 #include "packet/PacketLayer.h"
 #include "peer/Peer.h"
 #include "support/ByteLiterals.h"
 #include "support/RecordingOperator.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -89,4 +91,15 @@ TEST_F(PtyLink, AWholePacketArrivesIntact)
     packets.SendPacket();
     EXPECT_FALSE(link.TimedOut);
     EXPECT_EQ(ReadFromMaster(259), Peer::Encode(ptData, payload));
+}
+
+// A pseudo-terminal has no driver setting for it: the request is declined
+// and the port opens and works all the same (the tests above).
+TEST(LowLatency, APseudoTerminalDeclinesTheRequest)
+{
+    Pty pty;
+    const int slave = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    EXPECT_FALSE(RequestLowLatency(slave));
+    ::close(slave);
 }
