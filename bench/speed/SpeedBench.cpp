@@ -143,6 +143,7 @@ struct Options {
     size_t latencyKiB = 128;
     size_t unpacedMiB = 16;
     int turnaroundBlocks = 2000;
+    int rounds = 3;
     bool paced = true;
     // Parts to run: "paced" (with the latency rows), "unpaced", "folders";
     // empty for all.
@@ -157,19 +158,43 @@ struct Options {
 struct Unpaced {
     double load = 0, save = 0;
     Turnaround turnaround;
+
+    // The best of two measurements: the higher rates, the lower times.
+    void KeepBest(const Unpaced& round)
+    {
+        const auto lower = [](double a, double b) { return a == 0 ? b : std::min(a, b); };
+        load = std::max(load, round.load);
+        save = std::max(save, round.save);
+        turnaround = {lower(turnaround.median, round.turnaround.median), lower(turnaround.p90, round.turnaround.p90),
+                      lower(turnaround.p99, round.turnaround.p99)};
+    }
+};
+
+struct ServerFigures : Unpaced {
+    Unpaced floor; // measured side by side with this server
     double idleCpu = 0;
     double cpuPerMiB = 0;
     double peakMiB = 0;
+    double anonymousMiB = 0;
 };
 
-// One run of a front end over a plain pseudo-terminal.
-Unpaced RunUnpaced(FrontEnd frontEnd, const test::TempDir& served, const Options& options)
+// A front end and the floor over pseudo-terminals of their own, measured
+// in turns, so that whatever else the machine does meets both alike; the
+// best of the rounds counts for each.
+ServerFigures RunUnpaced(FrontEnd frontEnd, const test::TempDir& served, const Options& options)
 {
-    Unpaced figures;
+    ServerFigures figures;
+    const size_t size = options.unpacedMiB << 20;
+    MonotonicTickSource ticks;
+    Pty floorPty;
+    FdPort floorCable(floorPty.ReleaseMaster());
+    Peer floorPeer(floorCable, ticks);
+    MinimalResponder responder(OpenRaw(floorPty.slavePath()),
+                               std::max(size, size_t(options.turnaroundBlocks) * 255));
+
     Pty pty;
     ServerUnderTest server(frontEnd, pty.slavePath(), served.path().string());
     FdPort cable(pty.ReleaseMaster());
-    MonotonicTickSource ticks;
     Peer peer(cable, ticks);
     if (!server.WaitUntilServing(peer)) {
         std::fprintf(stderr, "%s server did not start: %s\n", NameOf(frontEnd), server.Errors().c_str());
@@ -179,29 +204,23 @@ Unpaced RunUnpaced(FrontEnd frontEnd, const test::TempDir& served, const Options
     std::this_thread::sleep_for(std::chrono::seconds(5));
     figures.idleCpu = (CpuSeconds(server.Pid()) - idleStart) / 5.0 * 100.0;
 
-    const double busyStart = CpuSeconds(server.Pid());
-    figures.load = LoadRate(peer, "big.bin");
-    figures.save = SaveRate(peer, "saved.bin", options.unpacedMiB << 20);
-    figures.cpuPerMiB = (CpuSeconds(server.Pid()) - busyStart) / double(2 * options.unpacedMiB);
-    figures.turnaround = MeasureTurnaround(peer, "blocks.bin", options.turnaroundBlocks);
-    figures.peakMiB = PeakResidentMiB(server.Pid());
-    return figures;
-}
-
-Unpaced RunFloor(const Options& options)
-{
-    Unpaced figures;
-    Pty pty;
-    FdPort cable(pty.ReleaseMaster());
-    MonotonicTickSource ticks;
-    Peer peer(cable, ticks);
-    {
-        MinimalResponder responder(OpenRaw(pty.slavePath()), options.unpacedMiB << 20);
-        figures.load = LoadRate(peer, "big.bin");
-        figures.save = SaveRate(peer, "saved.bin", options.unpacedMiB << 20);
+    double busyCpu = 0;
+    for (int round = 0; round < options.rounds; ++round) {
+        Unpaced floor, ours;
+        floor.load = LoadRate(floorPeer, "big.bin");
+        const double busyStart = CpuSeconds(server.Pid());
+        ours.load = LoadRate(peer, "big.bin");
+        ours.save = SaveRate(peer, "saved.bin", size);
+        busyCpu += CpuSeconds(server.Pid()) - busyStart;
+        floor.save = SaveRate(floorPeer, "saved.bin", size);
+        floor.turnaround = MeasureTurnaround(floorPeer, "blocks.bin", options.turnaroundBlocks);
+        ours.turnaround = MeasureTurnaround(peer, "blocks.bin", options.turnaroundBlocks);
+        figures.floor.KeepBest(floor);
+        figures.KeepBest(ours);
     }
-    MinimalResponder responder(OpenRaw(pty.slavePath()), size_t(options.turnaroundBlocks) * 255);
-    figures.turnaround = MeasureTurnaround(peer, "blocks.bin", options.turnaroundBlocks);
+    figures.cpuPerMiB = busyCpu / double(2 * options.unpacedMiB * size_t(options.rounds));
+    figures.peakMiB = PeakResidentMiB(server.Pid());
+    figures.anonymousMiB = ResidentAnonymousMiB(server.Pid());
     return figures;
 }
 
@@ -331,25 +350,28 @@ void AddPacedRows(const test::TempDir& served, const Options& options)
 
 void AddUnpacedRows(const test::TempDir& served, const Options& options)
 {
-    const Unpaced floor = RunFloor(options);
-    const Unpaced headless = RunUnpaced(FrontEnd::Headless, served, options);
-    const Unpaced window = RunUnpaced(FrontEnd::Window, served, options);
+    const ServerFigures headless = RunUnpaced(FrontEnd::Headless, served, options);
+    const ServerFigures window = RunUnpaced(FrontEnd::Window, served, options);
     const std::string unpaced = std::to_string(options.unpacedMiB) + " MiB over an unpaced pty, ";
     for (const auto& [what, figures] : {std::pair{"headless", &headless}, std::pair{"window", &window}}) {
         const bool isWindow = figures == &window;
-        table.push_back({"load of " + unpaced + what,
-                         Rate(figures->load) + Format(" (%.0f%% of floor)", figures->load / floor.load * 100),
+        const Unpaced& floor = figures->floor;
+        const auto rate = [&](double ours, double floorRate, double headlessRate) {
+            return Rate(ours) + Format(" (%.0f%% of floor", ours / floorRate * 100) +
+                   (isWindow ? Format(", %.0f%% of headless)", ours / headlessRate * 100) : ")");
+        };
+        table.push_back({"load of " + unpaced + what, rate(figures->load, floor.load, headless.load),
                          isWindow ? "at least half of headless" : "at least 40% of floor and 2 MB/s",
                          "floor " + Rate(floor.load)});
-        table.push_back({"save of " + unpaced + what,
-                         Rate(figures->save) + Format(" (%.0f%% of floor)", figures->save / floor.save * 100),
+        table.push_back({"save of " + unpaced + what, rate(figures->save, floor.save, headless.save),
                          isWindow ? "at least half of headless" : "at least 40% of floor and 2 MB/s",
                          "floor " + Rate(floor.save)});
         table.push_back({std::string("turnaround median / 90th / 99th, ") + what, Percentiles(figures->turnaround),
                          "median at most 1.5x, 90th at most 3x floor", "floor " + Percentiles(floor.turnaround)});
         table.push_back({std::string("idle CPU waiting for a command, ") + what, Format("%.2f%% of a core", figures->idleCpu),
                          "under 1%", ""});
-        table.push_back({std::string("peak resident memory, ") + what, Format("%.1f MiB", figures->peakMiB),
+        table.push_back({std::string("peak resident memory, ") + what, Format("%.1f MiB", figures->peakMiB) +
+                             Format(" (own data %.1f MiB, the rest mapped libraries)", figures->anonymousMiB),
                          isWindow ? "80 MiB" : "10 MiB", ""});
     }
     table.push_back({"CPU per MiB transferred, headless", Format("%.1f ms", headless.cpuPerMiB * 1000), "printed", ""});
@@ -366,6 +388,9 @@ int main(int argc, char** argv)
     app.add_option("--latency-kib", options.latencyKiB, "Size of the transfers with adapter latency")
         ->capture_default_str();
     app.add_option("--unpaced-mib", options.unpacedMiB, "Size of the unpaced load and save")->capture_default_str();
+    app.add_option("--rounds", options.rounds, "Unpaced rounds, each beside the floor; the best counts")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
     app.add_flag("--quick", quick, "Small sizes and no paced runs: a check that the benchmark works");
     std::vector<std::string> only;
     app.add_option("--only", only, "Run only these parts")
@@ -373,7 +398,8 @@ int main(int argc, char** argv)
         ->delimiter(',');
     CLI11_PARSE(app, argc, argv);
     if (quick) {
-        options = {.pacedKiB = 16, .latencyKiB = 8, .unpacedMiB = 1, .turnaroundBlocks = 200, .paced = false, .only = {}};
+        options = {.pacedKiB = 16, .latencyKiB = 8, .unpacedMiB = 1, .turnaroundBlocks = 200, .rounds = 1, .paced = false,
+                   .only = {}};
     }
     options.only = only;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
