@@ -196,7 +196,7 @@ ServerFigures RunUnpaced(FrontEnd frontEnd, const test::TempDir& served, const O
     ServerUnderTest server(frontEnd, pty.slavePath(), served.path().string());
     FdPort cable(pty.ReleaseMaster());
     Peer peer(cable, ticks);
-    if (!server.WaitUntilServing(peer)) {
+    if (!WaitUntilAnswering(peer)) {
         std::fprintf(stderr, "%s server did not start: %s\n", NameOf(frontEnd), server.Errors().c_str());
         return figures;
     }
@@ -228,20 +228,39 @@ struct Paced {
     double load = 0, save = 0;
 };
 
-Paced RunPaced(FrontEnd frontEnd, const test::TempDir& served, size_t size, std::chrono::microseconds latency)
+// A load and a save through the cable simulator at 115200 baud, the PC's
+// end served by `serve` on the simulator's first device.
+template <typename Serve>
+Paced RunPacedWith(const Serve& serve, const test::TempDir& served, size_t size, std::chrono::microseconds latency)
 {
     Paced figures;
     CableSimulator cable({.baud = 115200, .latency = latency});
-    ServerUnderTest server(frontEnd, cable.FirstPath(), served.path().string());
+    const auto server = serve(cable.FirstPath());
     auto port = OpenSerialDevice(cable.SecondPath());
     MonotonicTickSource ticks;
     Peer peer(*port, ticks);
-    if (!server.WaitUntilServing(peer))
-        return figures;
     WriteFile(served.path() / "paced.bin", size);
+    if (!WaitUntilAnswering(peer))
+        return figures;
     figures.load = LoadRate(peer, "paced.bin");
     figures.save = SaveRate(peer, "paced-saved.bin", size);
     return figures;
+}
+
+Paced RunPaced(FrontEnd frontEnd, const test::TempDir& served, size_t size, std::chrono::microseconds latency)
+{
+    return RunPacedWith(
+        [&](const std::string& device) {
+            return std::make_unique<ServerUnderTest>(frontEnd, device, served.path().string());
+        },
+        served, size, latency);
+}
+
+Paced RunPacedFloor(const test::TempDir& served, size_t size, std::chrono::microseconds latency)
+{
+    return RunPacedWith(
+        [&](const std::string& device) { return std::make_unique<MinimalResponder>(OpenRaw(device), size); }, served,
+        size, latency);
 }
 
 // Request to last chunk of "$", and request to ptOk of one named file.
@@ -263,7 +282,7 @@ void RunLargeFolders(const test::TempDir& root)
         FdPort cable(pty.ReleaseMaster());
         MonotonicTickSource ticks;
         Peer peer(cable, ticks);
-        if (!server.WaitUntilServing(peer))
+        if (!WaitUntilAnswering(peer))
             continue;
         if (figure == 0) {
             const auto start = Clock::now();
@@ -325,26 +344,33 @@ void Print()
 
 void AddPacedRows(const test::TempDir& served, const Options& options)
 {
+    const auto percent = [](double rate) { return Format("%.1f%% of ceiling", rate / Ceiling * 100); };
+    const size_t size = options.pacedKiB << 10;
+    const Paced floor = RunPacedFloor(served, size, {});
     for (const FrontEnd frontEnd : {FrontEnd::Headless, FrontEnd::Window}) {
-        const Paced paced = RunPaced(frontEnd, served, options.pacedKiB << 10, {});
+        const Paced paced = RunPaced(frontEnd, served, size, {});
         const std::string what = std::to_string(options.pacedKiB) + " KiB at 115200 baud, " + NameOf(frontEnd);
-        table.push_back({"load of " + what, Format("%.1f%% of ceiling", paced.load / Ceiling * 100),
-                         "at least 98%", Format("ceiling %.0f B/s", Ceiling)});
-        table.push_back({"save of " + what, Format("%.1f%% of ceiling", paced.save / Ceiling * 100),
-                         "at least 98%", Format("ceiling %.0f B/s", Ceiling)});
+        table.push_back({"load of " + what, percent(paced.load), "at least 98%",
+                         Format("ceiling %.0f B/s; floor ", Ceiling) + percent(floor.load)});
+        table.push_back({"save of " + what, percent(paced.save), "at least 98%",
+                         Format("ceiling %.0f B/s; floor ", Ceiling) + percent(floor.save)});
     }
     for (const int latencyMs : {1, 16}) {
         const size_t size = options.latencyKiB << 10;
-        const Paced paced = RunPaced(FrontEnd::Headless, served, size, std::chrono::milliseconds(latencyMs));
+        const auto latency = std::chrono::milliseconds(latencyMs);
+        const Paced paced = RunPaced(FrontEnd::Headless, served, size, latency);
+        const Paced floor = RunPacedFloor(served, size, latency);
         const double packets = double((size + 254) / 255);
+        // What each packet takes beyond its time on the wire.
         const auto lost = [&](double rate) {
-            return rate > 0 ? (double(size) / rate - double(size) / Ceiling) / packets * 1000 : 0;
+            return Format("%.1f ms lost a packet",
+                          rate > 0 ? (double(size) / rate - double(size) / Ceiling) / packets * 1000 : 0);
         };
-        const std::string what = "at 115200 baud with " + std::to_string(latencyMs) + " ms adapter latency";
-        table.push_back({"load " + what, Rate(paced.load) + Format(", %.1f ms lost a packet", lost(paced.load)),
-                         "printed", Format("ceiling %.0f B/s", Ceiling)});
-        table.push_back({"save " + what, Rate(paced.save) + Format(", %.1f ms lost a packet", lost(paced.save)),
-                         "printed", Format("ceiling %.0f B/s", Ceiling)});
+        const std::string what = "at 115200 baud with " + std::to_string(latencyMs) + " ms adapter latency, headless";
+        table.push_back({"load " + what, Rate(paced.load) + ", " + lost(paced.load), "printed",
+                         "floor " + Rate(floor.load) + ", " + lost(floor.load)});
+        table.push_back({"save " + what, Rate(paced.save) + ", " + lost(paced.save), "printed",
+                         "floor " + Rate(floor.save) + ", " + lost(floor.save)});
     }
 }
 
