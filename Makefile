@@ -1,9 +1,12 @@
 # make run / make test / make bench: each installs what is missing,
-# configures and builds first.
+# configures and builds first. make soak runs 200 loads and saves over a
+# damaging cable (ARGS="--transfers N ..." to change). make fuzz builds the
+# fuzz targets with clang in their own folder and runs each for FUZZ_SECONDS.
 BUILD ?= build
 ARGS ?=
+FUZZ_SECONDS ?= 600
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz soak clean
 
 all: build
 
@@ -26,6 +29,13 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+soak: build
+	./$(BUILD)/torvane-soak $(ARGS)
+
+fuzz:
+	@./tools/install-deps.sh fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ./tools/fuzz.sh $(BUILD)-fuzz
 
 clean:
 	rm -rf $(BUILD)

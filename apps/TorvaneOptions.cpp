@@ -27,12 +27,15 @@ bool ParseTorvaneOptions(int argc, char** argv, TorvaneOptions& options, int& ex
         ->capture_default_str();
     app.add_option("--device", options.devices,
                    "Device behind a port, NAME=PATH, e.g. COM1=/dev/ttyUSB0 (defaults: COM1-COM4 = /dev/ttyS0-3, "
-                   "LPT1, LPT2 = /dev/parport0-1); LPT1=io drives the port directly (root only)");
+                   "LPT1, LPT2 = /dev/parport0-1); LPT1=io drives the port directly (root only). A serial port can be "
+                   "a network device instead: COM1=listen:PORT (an emulator connects; loopback only unless "
+                   "listen:ADDRESS:PORT), COM1=connect:HOST:PORT (a network serial bridge); add ,ip232 for the IP232 "
+                   "framing");
     app.add_option("--drive", options.drives, "Host folder behind a C64 drive letter, X=PATH (for names like \"c:games\")");
     app.add_option("--dir", options.dir, "Folder to serve (default: the current folder)")->check(CLI::ExistingDirectory);
     app.add_flag("--start", options.start, "Press Start at launch (window mode)");
     app.add_flag("--headless", options.headless,
-                 "Serve at once without a window; log lines go to standard output; SIGINT or SIGTERM stops");
+                 "Serve at once without a window; log lines go to standard output; SIGINT, SIGTERM or SIGHUP stops");
     app.add_flag("--allow-delete", options.allowDelete, "Headless: turn \"Protect deleting\" off");
     app.add_flag("--verbose", options.verbose, "Headless: also print the status texts the window shows in its caption");
     try {

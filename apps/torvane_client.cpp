@@ -1,16 +1,13 @@
 // Plays the C64's side of the cable, to check a set-up without a C64.
 #include "ClientCommand.h"
+#include "ClientDevice.h"
 #include "ClientListing.h"
 #include "ClientTransfers.h"
-#include "link/SerialPort.h"
-#include "link/SystemError.h"
 #include "link/TickSource.h"
 #include "peer/Peer.h"
 #include "peer/PeerTransfers.h"
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 
 using namespace torvane;
@@ -33,7 +30,8 @@ int main(int argc, char** argv)
 {
     CLI::App app{"torvane-client: plays the C64's side of the cable against a running Torvane server."};
     std::string device;
-    app.add_option("--device", device, "Serial device wired to the server, e.g. /dev/ttyUSB0")->required();
+    app.add_option("--device", device, "Serial device wired to the server, e.g. /dev/ttyUSB0; or tcp:HOST:PORT[,ip232] for a server "
+                   "listening on the network (--device COM1=listen:PORT)")->required();
     app.require_subcommand(1);
     auto* ping = app.add_subcommand("ping", "Open a transaction: send 0x10, expect 0xEF");
     std::string loadName, loadOut;
@@ -53,15 +51,10 @@ int main(int argc, char** argv)
         ->required();
     CLI11_PARSE(app, argc, argv);
 
-    std::unique_ptr<BytePort> port;
-    try {
-        port = OpenSerialDevice(device);
-    } catch (const SystemError& error) {
-        std::cerr << "torvane-client: cannot set up " << device << ": " << error.what() << std::endl;
-        return 1;
-    }
+    std::string error;
+    const auto port = OpenClientDevice(device, error);
     if (!port) {
-        std::cerr << "torvane-client: cannot open " << device << ": " << std::strerror(errno) << std::endl;
+        std::cerr << "torvane-client: " << error << std::endl;
         return 1;
     }
     MonotonicTickSource ticks;

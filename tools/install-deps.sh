@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need,
-# only those that are missing, as root or through sudo.
+# only those that are missing, as root or through sudo. With "fuzz", also
+# clang and libFuzzer for `make fuzz`.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,9 @@ packages=(
   fonts-arkpandora fonts-dejavu-core
   xvfb xauth
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "console/ConsoleOperator.h"
 
+#include "console/TerminalText.h"
+
 namespace torvane {
 
 ConsoleOperator::ConsoleOperator(std::ostream& out, int portIndex, bool protectDeleting, bool verbose,
@@ -9,15 +11,20 @@ ConsoleOperator::ConsoleOperator(std::ostream& out, int portIndex, bool protectD
 {
 }
 
+// A line that cannot be written (standard output closed by its reader) is
+// dropped; the next one is tried afresh.
 void ConsoleOperator::LogLine(const std::string& text)
 {
-    out_ << text << std::endl;
+    out_.clear();
+    out_ << TerminalText(text) << std::endl;
 }
 
 void ConsoleOperator::ShowStatus(const std::string& text)
 {
-    if (verbose_)
-        out_ << "[status] " << text << std::endl;
+    if (!verbose_)
+        return;
+    out_.clear();
+    out_ << "[status] " << TerminalText(text) << std::endl;
 }
 
 bool ConsoleOperator::ProcessMessages()

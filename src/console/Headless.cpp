@@ -20,14 +20,19 @@ void OnStopSignal(int)
     stopRequested.store(true, std::memory_order_relaxed);
 }
 
+// SIGINT, SIGTERM and SIGHUP (the terminal went away) act as Quit. A log
+// whose reader has gone (SIGPIPE) only loses its lines.
 void InstallStopHandlers()
 {
     struct sigaction action{};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0; // no SA_RESTART: a signal ends the device poll at once
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // No SA_RESTART: a signal ends the device poll, or a read or write of
+    // a file that does not answer, at once.
+    action.sa_flags = 0;
+    for (const int stopSignal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(stopSignal, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 } // namespace

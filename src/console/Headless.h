@@ -11,9 +11,10 @@ struct HeadlessOptions {
     ServerSettings settings;
 };
 
-// Serves at once on the chosen port until SIGINT or SIGTERM. Returns the
-// process exit status: 0 after a stop request, 1 when the port cannot be
-// opened or an error ends the server (its text goes to standard error).
+// Serves at once on the chosen port until SIGINT, SIGTERM or SIGHUP.
+// Returns the process exit status: 0 after a stop request, 1 when the port
+// cannot be opened or an error ends the server (its text goes to standard
+// error).
 int RunHeadless(const HeadlessOptions& options);
 
 } // namespace torvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/PortEvents.h"
 #include "link/PortFailure.h"
 #include "link/RegisterAccess.h"
 
@@ -34,9 +35,13 @@ public:
 class PortOpener {
 public:
     virtual ~PortOpener() = default;
-    // A serial port ("COM1" ...). Returns null when the device cannot be
-    // opened; may throw when it opened but cannot be set up.
-    virtual std::unique_ptr<BytePort> OpenSerial(const std::string& portName) = 0;
+    // A serial port ("COM1" ...): a serial device, or a network device in
+    // its place. Returns null when it cannot be opened, saying why in
+    // `failure` where there is more to say than that; may throw when it
+    // opened but cannot be set up. The port tells `events` what becomes of
+    // its device while it serves.
+    virtual std::unique_ptr<BytePort> OpenSerial(const std::string& portName, PortEvents& events,
+                                                 PortFailure& failure) = 0;
     // The registers of a parallel port ("LPT1", "LPT2"), held for this
     // program. Returns null and says why in `failure` when they cannot be
     // had.

@@ -1,14 +1,25 @@
 #include "link/DevicePortOpener.h"
 
 #include "link/IoPortRegisters.h"
+#include "link/NetworkPort.h"
 #include "link/PpdevRegisters.h"
+#include "link/ReattachingPort.h"
+#include "link/SerialDeviceSource.h"
 #include "link/SerialPort.h"
 
 namespace torvane {
 
-std::unique_ptr<BytePort> DevicePortOpener::OpenSerial(const std::string& portName)
+std::unique_ptr<BytePort> DevicePortOpener::OpenSerial(const std::string& portName, PortEvents& events,
+                                                       PortFailure& failure)
 {
-    return OpenSerialDevice(devices_.PathOf(portName));
+    const std::string& device = devices_.PathOf(portName);
+    if (const auto network = ParseNetworkDevice(device))
+        return OpenNetworkPort(*network, events, failure);
+    auto opened = OpenSerialDevice(device, failure);
+    if (!opened)
+        return nullptr;
+    return std::make_unique<ReattachingPort>(std::make_unique<SerialDeviceSource>(portName, device, events),
+                                             std::move(opened), events);
 }
 
 std::unique_ptr<RegisterAccess> DevicePortOpener::OpenParallel(const std::string& portName, PortFailure& failure)

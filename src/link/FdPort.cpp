@@ -1,5 +1,6 @@
 #include "link/FdPort.h"
 
+#include <cerrno>
 #include <poll.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@ namespace {
 constexpr int PollIntervalMs = 5;
 
 } // namespace
+
+FdPort::FdPort(int fd) : fd_(fd), endMeansGone_(!::isatty(fd)) {}
 
 FdPort::~FdPort()
 {
@@ -30,6 +33,10 @@ bool FdPort::TakeBuffered(uint8_t& byte)
 bool FdPort::Fill()
 {
     const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    if (got < 0)
+        NoteFailedCall();
+    else if (got == 0 && endMeansGone_)
+        NoteLoss(0);
     buffered_ = got > 0 ? size_t(got) : 0;
     next_ = 0;
     return got > 0;
@@ -46,8 +53,11 @@ bool FdPort::PollRead(uint8_t& byte)
     if (ready > 0 && (pfd.revents & POLLIN) && Fill() && TakeBuffered(byte))
         return true;
     // A hung-up device reports ready at once; keep the turn's length anyway.
-    if (ready > 0)
+    if (ready > 0) {
+        if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))
+            NoteLoss(0);
         ::poll(nullptr, 0, PollIntervalMs);
+    }
     return false;
 }
 
@@ -55,6 +65,7 @@ bool FdPort::TryWrite(uint8_t byte)
 {
     if (::write(fd_, &byte, 1) == 1)
         return true;
+    NoteFailedCall();
     // Output held back (CTS, a full buffer): wait a little for room rather
     // than spin through the retries.
     pollfd pfd{fd_, POLLOUT, 0};
@@ -67,7 +78,21 @@ bool FdPort::TryWrite(uint8_t byte)
 size_t FdPort::TryWriteSome(std::span<const uint8_t> bytes)
 {
     const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
+    if (put < 0)
+        NoteFailedCall();
     return put > 0 ? size_t(put) : 0;
+}
+
+void FdPort::NoteLoss(int code)
+{
+    if (!loss_)
+        loss_ = code;
+}
+
+void FdPort::NoteFailedCall()
+{
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        NoteLoss(errno);
 }
 
 } // namespace torvane

@@ -13,13 +13,16 @@ bool Link::OpenPort(const std::string& portName)
 {
     PortName = portName;
     OpenFailure.reset();
+    PortLost = false;
     comHandle_.reset();
     cable_.reset();
+    PortFailure failure;
     if (!IsParallelPort(PortName)) {
-        comHandle_ = opener_.OpenSerial(PortName);
+        comHandle_ = opener_.OpenSerial(PortName, *this, failure);
+        if (!comHandle_ && !failure.device.empty())
+            OpenFailure = failure;
         return comHandle_ != nullptr;
     }
-    PortFailure failure;
     auto registers = opener_.OpenParallel(PortName, failure);
     if (!registers) {
         OpenFailure = failure;
@@ -39,8 +42,20 @@ void Link::WaitTick()
 {
     ProcessMessages();
     const auto elapsed = int32_t(ticks_.GetTickCount() - startTick_);
-    if (activeTimeout_ > 0 && elapsed > activeTimeout_)
+    if ((activeTimeout_ > 0 && elapsed > activeTimeout_) || PortLost)
         TimedOut = true;
+}
+
+void Link::PortNotice(const std::string& line)
+{
+    if (LogNotice)
+        LogNotice(line);
+}
+
+void Link::DeviceLost(const std::string& line)
+{
+    PortLost = true;
+    PortNotice(line);
 }
 
 void Link::BeginTransfer()
@@ -74,11 +89,15 @@ void Link::SendByte(uint8_t value)
     if (TimedOut || AbortRequested)
         return;
     // A port held back by CTS takes the byte late; the retries do not look
-    // at the clock, only at the user's abort.
+    // at the clock, only at the user's abort and at a device that is gone.
     while (!comHandle_->TryWrite(value)) {
         ProcessMessages();
         if (AbortRequested)
             return;
+        if (PortLost) {
+            TimedOut = true;
+            return;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "link/TickSource.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,7 +18,7 @@ class ParallelCable;
 // The byte channel to the C64 and the clock that bounds every wait on it.
 // Callers set TimeoutMs before a transfer and read TimedOut and
 // AbortRequested after it; a byte counts only when both are false.
-class Link {
+class Link : private PortEvents {
 public:
     Link(MessagePump& pump, TickSource& ticks, PortOpener& opener);
     ~Link();
@@ -46,9 +47,19 @@ public:
     bool AbortRequested = false;
     // Why the last OpenPort failed, when the opener could tell.
     std::optional<PortFailure> OpenFailure;
+    // Where the port's own lines go: what it opened, connections, a device
+    // lost or back. The server logs them.
+    std::function<void(const std::string&)> LogNotice;
+    // Raised when the port's device went away, and left raised until the
+    // server has given up what it was doing over it: meanwhile every wait
+    // runs out after its first turn, and no new device is taken.
+    bool PortLost = false;
 
 private:
     void BeginTransfer();
+    void PortNotice(const std::string& line) override;
+    void DeviceLost(const std::string& line) override;
+    bool ReadyForDevice() const override { return !PortLost; }
 
     MessagePump& pump_;
     TickSource& ticks_;

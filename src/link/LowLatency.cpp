@@ -5,15 +5,28 @@
 
 namespace torvane {
 
-bool RequestLowLatency(int fd)
+namespace {
+
+// Sets or clears the flag; true when the driver took the change.
+bool ChangeLowLatency(int fd, bool on)
 {
     serial_struct serial{};
-    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0)
+    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0 || ((serial.flags & ASYNC_LOW_LATENCY) != 0) == on)
         return false;
-    if ((serial.flags & ASYNC_LOW_LATENCY) != 0)
-        return true;
-    serial.flags |= ASYNC_LOW_LATENCY;
+    serial.flags = on ? serial.flags | ASYNC_LOW_LATENCY : serial.flags & ~ASYNC_LOW_LATENCY;
     return ::ioctl(fd, TIOCSSERIAL, &serial) == 0;
+}
+
+} // namespace
+
+bool SwitchOnLowLatency(int fd)
+{
+    return ChangeLowLatency(fd, true);
+}
+
+void SwitchOffLowLatency(int fd)
+{
+    ChangeLowLatency(fd, false);
 }
 
 } // namespace torvane

@@ -1,5 +1,7 @@
 #include "link/PortChoice.h"
 
+#include "link/NetworkDevice.h"
+
 #include <cctype>
 #include <stdexcept>
 
@@ -27,7 +29,12 @@ void DeviceMap::Override(const std::string& assignment)
     const auto it = paths_.find(name);
     if (it == paths_.end())
         throw std::invalid_argument("unknown port \"" + name + "\" (use COM1-COM4, LPT1, LPT2)");
-    it->second = assignment.substr(eq + 1);
+    std::string device = assignment.substr(eq + 1);
+    // A network form is checked now, so that a mistake in it stops the
+    // program before anything is served.
+    if (ParseNetworkDevice(device) && IsParallelPort(name))
+        throw std::invalid_argument(name + " is a parallel port; only COM1-COM4 can be network devices");
+    it->second = std::move(device);
 }
 
 const std::string& DeviceMap::PathOf(const std::string& portName) const

@@ -12,13 +12,14 @@ inline constexpr std::array<std::string_view, 6> PortNames{"COM1", "COM2", "COM3
 
 bool IsParallelPort(std::string_view portName);
 
-// Port name -> device path, with the defaults /dev/ttyS0-3 and
-// /dev/parport0-1 until overridden.
+// Port name -> device path (or for COM1-COM4 a network device, see
+// NetworkDevice.h), with the defaults /dev/ttyS0-3 and /dev/parport0-1
+// until overridden.
 class DeviceMap {
 public:
     DeviceMap();
-    // Takes "NAME=PATH"; throws std::invalid_argument on an unknown name
-    // or a missing path.
+    // Takes "NAME=PATH"; throws std::invalid_argument on an unknown name,
+    // a missing path or a network device that is not well made.
     void Override(const std::string& assignment);
     const std::string& PathOf(const std::string& portName) const;
 

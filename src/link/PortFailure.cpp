@@ -9,7 +9,7 @@ std::string PortFailure::Text() const
     std::string text = device + ": ";
     if (!action.empty())
         text += action + ": ";
-    return text + std::strerror(code);
+    return text + (reason.empty() ? std::string(std::strerror(code)) : reason);
 }
 
 } // namespace torvane

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,14 +16,33 @@ namespace torvane {
 
 namespace {
 
-void Configure(int fd)
+// The device while this program holds it; the destructor gives it back
+// before the descriptor is closed (which also drops the lock), on every way
+// out: Quit, a signal that stops the program, an error, a lost device.
+class SerialDevicePort final : public FdPort {
+public:
+    SerialDevicePort(int fd, const termios& original) : FdPort(fd), original_(original) {}
+    ~SerialDevicePort() override
+    {
+        // Nothing to be done when these fail: the device may be gone.
+        tcsetattr(Fd(), TCSANOW, &original_);
+        if (lowLatencySwitchedOn_)
+            SwitchOffLowLatency(Fd());
+        ioctl(Fd(), TIOCNXCL);
+    }
+
+    void AskForLowLatency() { lowLatencySwitchedOn_ = SwitchOnLowLatency(Fd()); }
+
+private:
+    termios original_;
+    bool lowLatencySwitchedOn_ = false;
+};
+
+void Configure(int fd, termios tio)
 {
     if (ioctl(fd, TIOCEXCL) != 0)
         throw SystemError(errno);
 
-    termios tio{};
-    if (tcgetattr(fd, &tio) != 0)
-        throw SystemError(errno);
     cfmakeraw(&tio);
     tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB);
     tio.c_cflag |= CS8 | CREAD | CLOCAL | CRTSCTS;
@@ -40,23 +60,45 @@ void Configure(int fd)
         if (ioctl(fd, request, line) != 0 && errno != ENOTTY && errno != EINVAL)
             throw SystemError(errno);
     }
-    RequestLowLatency(fd);
+}
+
+PortFailure HeldByAnotherProgram(const std::string& path)
+{
+    return PortFailure{path, "", EBUSY, "in use by another program"};
 }
 
 } // namespace
 
-std::unique_ptr<BytePort> OpenSerialDevice(const std::string& path)
+std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path, PortFailure& failure)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        // What another program's exclusive mode answers an ordinary user.
+        if (errno == EBUSY)
+            failure = HeldByAnotherProgram(path);
         return nullptr;
-    try {
-        Configure(fd);
-    } catch (const SystemError&) {
-        ::close(fd);
-        throw;
     }
-    return std::make_unique<FdPort>(fd);
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        failure = errno == EWOULDBLOCK ? HeldByAnotherProgram(path) : PortFailure{path, "locking it", errno};
+        ::close(fd);
+        return nullptr;
+    }
+    termios original{};
+    if (tcgetattr(fd, &original) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw SystemError(error);
+    }
+    auto port = std::make_unique<SerialDevicePort>(fd, original);
+    Configure(fd, original);
+    port->AskForLowLatency();
+    return port;
+}
+
+std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path)
+{
+    PortFailure ignored;
+    return OpenSerialDevice(path, ignored);
 }
 
 } // namespace torvane

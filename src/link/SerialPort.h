@@ -1,6 +1,7 @@
 #pragma once
 
-#include "link/BytePort.h"
+#include "link/DevicePort.h"
+#include "link/PortFailure.h"
 
 #include <memory>
 #include <string>
@@ -8,9 +9,15 @@
 namespace torvane {
 
 // Opens a serial device set to 115200 8N1, raw, output flow control on CTS,
-// DTR dropped and RTS raised; a pseudo-terminal works as well. Null when the
-// device cannot be opened; throws SystemError when it opened but cannot be
-// configured (the device is closed again).
-std::unique_ptr<BytePort> OpenSerialDevice(const std::string& path);
+// DTR dropped and RTS raised; a pseudo-terminal works as well. The device is
+// held against other programs (an advisory lock, which binds root too, and
+// the terminal's exclusive mode); closing the port gives it back as it was
+// found: its own settings, not exclusive, unlocked.
+// Null when the device cannot be opened; `failure` then says so when another
+// program holds it. Throws SystemError when it opened but cannot be
+// configured (the device is given back and closed again).
+std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path, PortFailure& failure);
+// The same where the reason does not matter.
+std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path);
 
 } // namespace torvane

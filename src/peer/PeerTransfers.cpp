@@ -11,6 +11,9 @@ constexpr int AnswerTimeoutMs = 5000;
 // Once this long passes without a byte, what was left of a damaged packet
 // has arrived.
 constexpr int QuietLineMs = 50;
+// A server that did not get the end of a save intact asks for it again at
+// once; this long without a word, it has taken it.
+constexpr int EndTakenMs = 200;
 // Repeats, either way, for one packet before giving up.
 constexpr int MaxRepeats = 16;
 constexpr size_t BlockSize = 255;
@@ -142,9 +145,33 @@ TransferResult PeerTransfers::Save(std::span<const uint8_t> name, const Source& 
         if (progress)
             progress(result.bytes);
     }
-    // The server answers nothing to the end of a save.
-    peer_.SendStatus(ptEnd);
+    EndSave(result);
     return result;
+}
+
+// The server answers nothing to the end of a save, but asks for it again
+// when it came damaged: without it, a save over an existing file would
+// not take that file's place.
+void PeerTransfers::EndSave(TransferResult& result)
+{
+    const auto end = Peer::Encode(ptEnd, {});
+    peer_.SendRaw(end);
+    for (int repeats = 0; repeats < MaxRepeats; ++repeats) {
+        PeerPacket reply;
+        const PeerReceive received = peer_.ReceivePacket(reply, EndTakenMs);
+        if (received == PeerReceive::NoAnswer)
+            return;
+        if (received == PeerReceive::Ok && reply.type != ptRepeat) {
+            result.outcome = TransferOutcome::Unexpected;
+            result.reply = reply.type;
+            return;
+        }
+        // ptRepeat, or a damaged packet that can only have been one.
+        ++result.repeatsGiven;
+        DrainLine();
+        peer_.SendRaw(end);
+    }
+    result.outcome = TransferOutcome::TooManyErrors;
 }
 
 } // namespace torvane

@@ -56,6 +56,7 @@ private:
     bool Exchange(const std::vector<uint8_t>& message, PeerPacket& reply, TransferResult& result);
     void DrainLine();
     void Cancel(TransferResult& result, uint8_t reply);
+    void EndSave(TransferResult& result);
 
     Peer& peer_;
 };

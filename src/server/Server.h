@@ -23,7 +23,11 @@ namespace torvane {
 // for the directory listing, DiskCommands.cpp for disk commands).
 class Server {
 public:
+    // Logs the link's port notices for as long as it lives.
     Server(const ServerOperator& op, Link& link, PacketLayer& packets, HostFileSystem& files);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
 
     // The Start button: opens the chosen port and serves until the user
     // aborts, then closes the main window. False when the port could not
@@ -61,14 +65,19 @@ private:
     void SetProgressEnabled(bool enabled);
 
     bool OpenChosenPort();
+    void ResumeAfterLostDevice();
     void WaitCommand();
     void ReadRequest();
 
     // Transfers.cpp
     enum class TransferReply { Aborted, Good, Bad };
     TransferReply ReceiveTransferReply();
-    // Closes the transfer file and goes back to waiting for a command.
+    // The transfer is complete: closes the file (a save's new content takes
+    // the old file's place) and goes back to waiting for a command.
     void EndTransfer();
+    // The transfer was broken off: a save over an existing file leaves it
+    // as it was. Goes back to waiting for a command.
+    void BreakOffTransfer();
     bool OpenXferFileForLoad();
     void AnswerOpen(bool opened, TServerState next);
     // What a load and a listing share: the wait for the C64's next request,

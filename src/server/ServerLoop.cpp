@@ -13,8 +13,18 @@ constexpr uint16_t RequestTimeoutMs = 1000;
 } // namespace
 
 Server::Server(const ServerOperator& op, Link& link, PacketLayer& packets, HostFileSystem& files)
-    : op_(op), link_(link), packets_(packets), files_(files)
+    : XferFile([this] {
+          link_.ProcessMessages();
+          return link_.AbortRequested;
+      }),
+      op_(op), link_(link), packets_(packets), files_(files)
 {
+    link_.LogNotice = [this](const std::string& line) { LogLine(line); };
+}
+
+Server::~Server()
+{
+    link_.LogNotice = nullptr;
 }
 
 bool Server::Start()
@@ -30,9 +40,19 @@ bool Server::Start()
         op_.controls->SetStartEnabled(false);
         op_.controls->SetPortChoiceEnabled(false);
     }
-    do
-        Step();
-    while (!link_.AbortRequested);
+    {
+        // However serving ends, by the user's stop or by an error, a save
+        // in progress does not replace the file it was saving over.
+        struct BreakOffOnExit {
+            TransferFile& file;
+            ~BreakOffOnExit() { file.Abandon(); }
+        } breakOff{XferFile};
+        do {
+            Step();
+            if (link_.PortLost)
+                ResumeAfterLostDevice();
+        } while (!link_.AbortRequested);
+    }
     if (op_.controls)
         op_.controls->SetStartEnabled(true);
     LogLine(" terminated!");
@@ -52,6 +72,15 @@ bool Server::OpenChosenPort()
     if (IsParallelPort(portName))
         LogLine(portName + " initialized O.K.");
     return true;
+}
+
+// A lost device ends what was under way as a pulled cable would: the
+// state's waits have run out; the C64 starts afresh once the device is back.
+// A save cut off so keeps the file it was saving over.
+void Server::ResumeAfterLostDevice()
+{
+    link_.PortLost = false;
+    BreakOffTransfer();
 }
 
 void Server::Step()
@@ -107,7 +136,8 @@ void Server::WaitCommand()
 
     link_.TimeoutMs = 0;
     CommandByte = link_.ReceiveByte();
-    if (link_.AbortRequested)
+    // A device lost meanwhile brought no byte.
+    if (link_.AbortRequested || link_.PortLost)
         return;
     LogLine("Action");
 

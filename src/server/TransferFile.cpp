@@ -36,18 +36,17 @@ bool MayCreateOver(const std::string& hostPath)
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
-} // namespace
-
-TransferFile::~TransferFile()
+bool IsRegularFile(const std::string& hostPath)
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    struct stat st {};
+    return ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+} // namespace
 
 bool TransferFile::OpenForLoad(const std::string& hostPath)
 {
-    if (fd_ >= 0)
-        ::close(std::exchange(fd_, -1));
+    Abandon();
     if (hostPath.empty())
         return false;
     const int fd = OpenBlocking(hostPath, O_RDONLY);
@@ -64,20 +63,29 @@ bool TransferFile::OpenForLoad(const std::string& hostPath)
 
 bool TransferFile::Create(const std::string& hostPath)
 {
-    if (fd_ >= 0)
-        ::close(std::exchange(fd_, -1));
+    Abandon();
     if (hostPath.empty() || !MayCreateOver(hostPath))
         return false;
+    if (IsRegularFile(hostPath)) {
+        // Replacing is not a way round the file's own permissions.
+        if (::faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) != 0)
+            return false;
+        fd_ = replacement_.Begin(hostPath);
+        // A folder that we may not add to still lets its files be
+        // overwritten in place; any other failure (a full disk) must not
+        // empty the old file.
+        if (fd_ >= 0 || (errno != EACCES && errno != EPERM))
+            return fd_ >= 0;
+    }
     fd_ = OpenBlocking(hostPath, O_WRONLY | O_CREAT | O_TRUNC);
     return fd_ >= 0;
 }
 
 size_t TransferFile::Read(std::span<uint8_t> into)
 {
-    ssize_t got;
-    do
-        got = ::read(fd_, into.data(), into.size());
-    while (got < 0 && errno == EINTR);
+    const ssize_t got = StoppableRead(fd_, into, stopRequested_);
+    if (got < 0 && errno == EINTR)
+        return 0;
     if (got < 0)
         throw FileError(errno);
     return size_t(got);
@@ -85,24 +93,43 @@ size_t TransferFile::Read(std::span<uint8_t> into)
 
 void TransferFile::Write(std::span<const uint8_t> bytes)
 {
-    if (bytes.empty())
-        return;
-    ssize_t put;
-    do
-        put = ::write(fd_, bytes.data(), bytes.size());
-    while (put < 0 && errno == EINTR);
-    if (put < 0)
-        throw FileError(errno);
-    if (size_t(put) < bytes.size())
-        throw FileError::DiskFull();
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t put = StoppableWrite(fd_, bytes.subspan(done), stopRequested_);
+        if (put < 0 && errno == EINTR)
+            return;
+        if (put < 0 && done == 0)
+            throw FileError(errno);
+        // Part of the block went in and the rest will not: the disk is full.
+        if (put <= 0)
+            throw FileError::DiskFull();
+        done += size_t(put);
+        // A signal cuts a write short too: the user may want to stop.
+        if (done < bytes.size() && stopRequested_ && stopRequested_())
+            return;
+    }
 }
 
 void TransferFile::Close()
 {
     if (fd_ < 0)
         return;
-    if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR)
-        throw FileError(errno);
+    const int fd = std::exchange(fd_, -1);
+    int error = replacement_.Pending() ? replacement_.Finish(fd) : 0;
+    if (::close(fd) != 0 && errno != EINTR && error == 0)
+        error = errno;
+    if (error == 0 && replacement_.Pending())
+        error = replacement_.Put();
+    if (error != 0) {
+        replacement_.Discard();
+        throw FileError(error);
+    }
+}
+
+void TransferFile::Abandon() noexcept
+{
+    if (fd_ >= 0)
+        ::close(std::exchange(fd_, -1));
+    replacement_.Discard();
 }
 
 } // namespace torvane

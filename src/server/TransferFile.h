@@ -1,5 +1,8 @@
 #pragma once
 
+#include "server/Replacement.h"
+#include "server/StoppableIo.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -8,28 +11,45 @@
 namespace torvane {
 
 // The one file of a load or save. No buffer of its own: every read and
-// write is one system call on the file.
+// write is one system call on the file. A save over an existing file
+// replaces it only when the save is complete (Close); until then the old
+// file stays as it was.
 class TransferFile {
 public:
-    TransferFile() = default;
-    ~TransferFile();
+    // `stopRequested` is asked when a signal interrupts a read or write.
+    explicit TransferFile(StopCheck stopRequested = {}) : stopRequested_(std::move(stopRequested)) {}
+    ~TransferFile() { Abandon(); }
     TransferFile(const TransferFile&) = delete;
     TransferFile& operator=(const TransferFile&) = delete;
 
     // Opens an existing regular file for reading; false when it cannot.
     bool OpenForLoad(const std::string& hostPath);
-    // Creates or empties a file for writing; false for an existing
-    // read-only file (even as root), a directory, or a name that cannot be
-    // created.
+    // Opens a file for a save; false for an existing read-only file (even
+    // as root), a directory, or a name that cannot be created. A new name
+    // is created and written as the blocks come; a regular file that exists
+    // gets its new content in a temporary file beside it, or, in a folder
+    // where that cannot be made, in place as before.
     bool Create(const std::string& hostPath);
-    // Throw FileError on failure; Write throws "Disk full" on a short write.
+    // Throw FileError on failure; Write throws "Disk full" when the file
+    // takes part of a block and then no more. When the user asks to stop
+    // while the file does not answer, they give up instead: Read returns 0,
+    // Write returns with the block not or not wholly written, and the
+    // caller finds the stop request.
     size_t Read(std::span<uint8_t> into);
     void Write(std::span<const uint8_t> bytes);
+    // The transfer is complete: a save's new content takes the old file's
+    // place with its permission bits. Throws FileError when closing or
+    // replacing fails; the old file then stays as it was.
     void Close();
+    // The transfer was broken off: a save over an existing file leaves it
+    // as it was, a save to a new name keeps what was written. Never throws.
+    void Abandon() noexcept;
     bool IsOpen() const { return fd_ >= 0; }
 
 private:
+    StopCheck stopRequested_;
     int fd_ = -1;
+    Replacement replacement_;
 };
 
 } // namespace torvane

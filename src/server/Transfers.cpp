@@ -26,13 +26,19 @@ Server::TransferReply Server::ReceiveTransferReply()
     // good or not: the C64 has started a new transaction. It is answered
     // all the same, as the flags say.
     if (packets_.RxPacket.PacketType == ptAttention)
-        EndTransfer();
+        BreakOffTransfer();
     return packets_.RxPacket.Bad || link_.TimedOut ? TransferReply::Bad : TransferReply::Good;
 }
 
 void Server::EndTransfer()
 {
     XferFile.Close();
+    State = ssWaitCommand;
+}
+
+void Server::BreakOffTransfer()
+{
+    XferFile.Abandon();
     State = ssWaitCommand;
 }
 
@@ -103,7 +109,7 @@ void Server::AwaitBlockRequest(TServerState sendBlock, OnEnd onEnd)
         link_.TimeoutMs = SendTimeoutMs;
         packets_.SendPacket();
         break;
-    case ptCancel: EndTransfer(); break;
+    case ptCancel: BreakOffTransfer(); break;
     case ptEnd:
         if (onEnd == OnEnd::Stop)
             EndTransfer();
@@ -119,6 +125,9 @@ bool Server::SendNextBlock(const BlockSource& source, TServerState awaitRequest)
     link_.TimeoutMs = SendTimeoutMs;
     TPacket& tx = packets_.TxPacket;
     tx.Length = uint8_t(source(std::span(tx.Data).first(BlockSize)));
+    // A file that does not answer gave up at the user's stop: not the end.
+    if (link_.AbortRequested)
+        return false;
     if (tx.Length == 0) {
         packets_.SendStatus(ptEnd);
         EndTransfer();
@@ -174,15 +183,17 @@ void Server::SaveAwait()
     case ptData:
         // A failed or short write throws: the block is never acknowledged.
         XferFile.Write(std::span(rx.Data).first(rx.Length));
-        State = ssSaveAck;
+        // Given up at the user's stop: the block is not acknowledged.
+        if (!link_.AbortRequested)
+            State = ssSaveAck;
         break;
     case ptRepeat:
         LogLine("Repeat last status packet");
         link_.TimeoutMs = SendTimeoutMs;
         packets_.SendPacket();
         break;
-    case ptEnd:
-    case ptCancel: EndTransfer(); break;
+    case ptEnd: EndTransfer(); break;
+    case ptCancel: BreakOffTransfer(); break;
     default: break;
     }
 }

@@ -54,6 +54,25 @@ QFont ControlFont()
     return font;
 }
 
+// One log line stays one line in the pane, whatever a name from the cable
+// holds: what the pane would take as a line or paragraph break is shown as
+// a symbol.
+QString OneLine(QString text)
+{
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case u'\n': c = QChar(0x240A); break; // SYMBOL FOR LINE FEED
+        case u'\r': c = QChar(0x240D); break; // SYMBOL FOR CARRIAGE RETURN
+        case QChar::LineSeparator:
+        case QChar::ParagraphSeparator:
+        case 0xFDD0: // Qt's frame markers
+        case 0xFDD1: c = QChar::ReplacementCharacter; break;
+        default: break;
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 TMainForm::TMainForm(const ServerSettings& settings, int portIndex)
@@ -141,7 +160,7 @@ void TMainForm::moveEvent(QMoveEvent* event)
 
 void TMainForm::LogLine(const std::string& text)
 {
-    Memo1->appendPlainText(QString::fromStdString(text));
+    Memo1->appendPlainText(OneLine(QString::fromStdString(text)));
     Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
 }
 

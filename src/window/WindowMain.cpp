@@ -1,6 +1,7 @@
 #include "window/WindowMain.h"
 
 #include "window/ApplicationTitle.h"
+#include "window/StopSignals.h"
 #include "window/TMainForm.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int RunWindow(int& argc, char** argv, const WindowOptions& options)
     QApplication::setApplicationName(DefaultApplicationTitle(QApplication::applicationFilePath()));
 
     TMainForm mainForm(options.settings, options.portIndex);
+    CloseOnStopSignals(mainForm);
     mainForm.show();
     if (options.start)
         QTimer::singleShot(0, mainForm.btnStart1, &QPushButton::click);

@@ -132,3 +132,48 @@ TEST(Headless, BadOptionsAreRefusedWithAMessage)
     EXPECT_EQ(badDevice.Wait(), 2);
     EXPECT_NE(badDevice.Errors().find("NAME=PATH"), std::string::npos) << badDevice.Errors();
 }
+
+TEST_F(HeadlessServer, HangUpStopsAsQuit)
+{
+    server.Signal(SIGHUP);
+    EXPECT_EQ(server.Wait(), 0);
+    EXPECT_EQ(server.Output(), "Initialising port COM1\n" + Waiting + " terminated!\n");
+}
+
+// A name saved from the C64 may hold any byte: in the log it can neither
+// fake a line nor send the terminal a command.
+TEST_F(HeadlessServer, ControlBytesInANameAreShownEscaped)
+{
+    ASSERT_TRUE(peer.OpenTransaction());
+    peer.SendPacket(ptLoad, AsBytes("X\n TERMINATED!\x1b]0;OWNED\x07"));
+    PeerPacket reply;
+    ASSERT_EQ(peer.ReceivePacket(reply), PeerReceive::Ok);
+    EXPECT_EQ(reply.type, ptOpenError);
+    ASSERT_TRUE(server.WaitForOutput("Sending file:x\\x0a terminated!\\x1b]0;owned\\x07\n" + Waiting)) << server.Output();
+
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0);
+}
+
+// As `torvane --headless | head -n 1` leaves it: the log's reader is gone.
+TEST(Headless, LogWhoseReaderHasGoneDoesNotEndTheServer)
+{
+    Pty pty;
+    ChildProcess server({TORVANE_BIN, "--headless", "--device", "COM1=" + pty.slavePath()},
+                        ChildProcess::OutputTo::Pipe);
+    FdPort cable(pty.ReleaseMaster());
+    MonotonicTickSource ticks;
+    Peer peer(cable, ticks);
+    ASSERT_TRUE(server.WaitForOutput(Waiting)) << server.Errors();
+    server.CloseOutputPipe();
+
+    ASSERT_TRUE(peer.OpenTransaction()) << "the server ended when it logged the command byte";
+    peer.SendPacket(ptLoad, AsBytes("NOTHING"));
+    PeerPacket reply;
+    ASSERT_EQ(peer.ReceivePacket(reply), PeerReceive::Ok);
+    EXPECT_EQ(reply.type, ptOpenError);
+
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0);
+    EXPECT_EQ(server.Errors(), "");
+}

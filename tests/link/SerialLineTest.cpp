@@ -100,6 +100,6 @@ TEST(LowLatency, APseudoTerminalDeclinesTheRequest)
     Pty pty;
     const int slave = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(slave, 0);
-    EXPECT_FALSE(RequestLowLatency(slave));
+    EXPECT_FALSE(SwitchOnLowLatency(slave));
     ::close(slave);
 }

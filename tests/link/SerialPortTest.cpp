@@ -4,6 +4,7 @@
 #include "link/SystemError.h"
 #include "cable/Pty.h"
 
+#include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <gtest/gtest.h>
@@ -90,4 +91,39 @@ TEST(DeviceMap, DefaultsAndOverrides)
     EXPECT_EQ(devices.PathOf("COM2"), "/dev/ttyUSB0");
     for (const char* bad : {"COM1", "COM1=", "COM9=/dev/x", "=/dev/x"})
         EXPECT_THROW(devices.Override(bad), std::invalid_argument) << bad;
+}
+
+TEST(SerialPort, IsHeldAgainstAnotherProgramEvenAsRootAndGivenBackAsItWasFound)
+{
+    Pty pty;
+    termios before{};
+    ASSERT_EQ(tcgetattr(pty.masterFd(), &before), 0);
+    before.c_lflag |= ICANON | ECHO; // as a terminal is found, not as the cable needs it
+    ASSERT_EQ(tcsetattr(pty.masterFd(), TCSANOW, &before), 0);
+    ASSERT_EQ(tcgetattr(pty.masterFd(), &before), 0);
+
+    PortFailure failure;
+    auto port = OpenSerialDevice(pty.slavePath(), failure);
+    ASSERT_NE(port, nullptr);
+    // Root passes the terminal's exclusive mode; the lock stops it.
+    PortFailure second;
+    EXPECT_EQ(OpenSerialDevice(pty.slavePath(), second), nullptr);
+    EXPECT_EQ(second.Text(), pty.slavePath() + ": in use by another program");
+
+    port.reset();
+    termios after{};
+    ASSERT_EQ(tcgetattr(pty.masterFd(), &after), 0);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+    EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc), 0);
+    const int probe = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(probe, 0);
+    int exclusive = 1;
+    ASSERT_EQ(ioctl(probe, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0);
+    ::close(probe);
+    EXPECT_NE(OpenSerialDevice(pty.slavePath(), failure), nullptr) << "free again";
 }

@@ -93,6 +93,19 @@ TEST(PeerTransfers, SaveSendsBlocksAgainWhenAskedAndEndsWithEnd)
               Concat({{0x10}, Peer::Encode(ptSave, AsBytes("F")), first, first, Data(content, 255, 45), End}));
 }
 
+TEST(PeerTransfers, EndOfASaveThatCameDamagedIsSentAgain)
+{
+    const auto content = Pattern(10);
+    // The server asks for the end again, then its repeat request is
+    // damaged on its way as well.
+    PeerRun run({OkWire, OkWire, RepeatWire, {0x82, 0x00, 0xBF}});
+    const auto result = run.Save(content);
+
+    EXPECT_EQ(result.outcome, TransferOutcome::Done);
+    EXPECT_EQ(result.repeatsGiven, 2);
+    EXPECT_EQ(run.port.output, Concat({{0x10}, Peer::Encode(ptSave, AsBytes("F")), Data(content, 0, 10), End, End, End}));
+}
+
 TEST(PeerTransfers, FailuresAreReportedAndAnOpenTransferIsCancelled)
 {
     const auto request = Concat({{0x10}, Peer::Encode(ptLoad, AsBytes("F"))});

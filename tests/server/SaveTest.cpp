@@ -3,6 +3,7 @@
 #include "support/PacketResponder.h"
 #include "support/ServerHarness.h"
 #include "support/TransferWire.h"
+#include "support/UnfinishedSaves.h"
 
 #include <csignal>
 #include <filesystem>
@@ -54,6 +55,33 @@ struct SaveRun {
 
     ServerHarness h;
 };
+
+// Makes writes beyond a file size come up short while it lives.
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limited = saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+        previousHandler = signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, previousHandler);
+    }
+    rlimit saved{};
+    sighandler_t previousHandler;
+};
+
+// Three blocks of `content`, the first 765 bytes.
+Packets ThreeBlocks(const std::vector<uint8_t>& content)
+{
+    return {Block(content, 0, 255), Block(content, 255, 255), Block(content, 510, 255)};
+}
+
+const std::vector<std::string> NoneLeft;
 
 } // namespace
 
@@ -188,30 +216,12 @@ TEST(Save, AttentionWhoseSecondByteNeverComesClosesTheFileAfterASecond)
 
 TEST(Save, WriteThatFailsEndsTheServerWithoutAcknowledgingTheBlock)
 {
-    // A file size limit makes the second block's write come up short.
-    struct FileSizeLimit {
-        explicit FileSizeLimit(rlim_t bytes)
-        {
-            getrlimit(RLIMIT_FSIZE, &saved);
-            rlimit limited = saved;
-            limited.rlim_cur = bytes;
-            setrlimit(RLIMIT_FSIZE, &limited);
-            previousHandler = signal(SIGXFSZ, SIG_IGN);
-        }
-        ~FileSizeLimit()
-        {
-            setrlimit(RLIMIT_FSIZE, &saved);
-            signal(SIGXFSZ, previousHandler);
-        }
-        rlimit saved{};
-        sighandler_t previousHandler;
-    };
-
     SaveRun test;
     const auto content = Pattern(510);
     test.Request("F");
     test.SendInTurn({Block(content, 0, 255), Block(content, 255, 255), Peer::Encode(ptEnd, {})});
     {
+        // The second block's write comes up short.
         FileSizeLimit limit(300);
         try {
             test.h.RunUntilQuiet();
@@ -243,5 +253,81 @@ TEST(Transfers, OkThatCannotBeSentInTimeIsLoggedAndTheTransferGoesOn)
         EXPECT_EQ(test.h.Port().output, Bytes({0xEF}));
         EXPECT_EQ(test.h.op.log.at(4), "Timeout Error");
         EXPECT_EQ(test.h.server.State, request == ptLoad ? ssLoadAwait : ssSaveAwait);
+    }
+}
+
+TEST(Save, OverAnExistingFileReplacesItOnlyWhenTheC64EndsTheSave)
+{
+    const auto old = Pattern(40000);
+    const auto content = Pattern(765, 3);
+    const struct {
+        const char* end;
+        std::vector<uint8_t> last; // what the C64 sends after three blocks
+        bool replaced;
+    } cases[] = {
+        {"ptEnd", Peer::Encode(ptEnd, {}), true},
+        {"ptCancel", Peer::Encode(ptCancel, {}), false},
+        {"a new transaction", Bytes({ptAttention}), false},
+        {"Quit", {}, false}, // the C64 falls silent and the user stops the server
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        SaveRun test;
+        const auto path = test.h.dir.Write("Data.bin", old);
+        std::filesystem::permissions(path, std::filesystem::perms(0640));
+        test.Request("DATA.BIN");
+        auto packets = ThreeBlocks(content);
+        packets.push_back(c.last);
+        test.SendInTurn(packets);
+        test.h.RunUntilQuiet();
+
+        EXPECT_EQ(test.h.Port().output.size(), 1 + 4 * OkWire.size() + (c.last.size() == 1 ? RepeatWire.size() : 0));
+        EXPECT_TRUE(test.h.dir.Read("Data.bin") == (c.replaced ? content : old));
+        EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+        EXPECT_EQ(UnfinishedSaves(test.h.dir.path()), NoneLeft);
+        EXPECT_FALSE(test.h.server.XferFile.IsOpen());
+    }
+}
+
+TEST(Save, WriteThatFailsLeavesTheFileItWasReplacing)
+{
+    SaveRun test;
+    test.h.dir.Write("f", Pattern(1000));
+    test.Request("F");
+    test.SendInTurn(ThreeBlocks(Pattern(765, 2)));
+    {
+        FileSizeLimit limit(300);
+        EXPECT_THROW(test.h.RunUntilQuiet(), FileError);
+    }
+    EXPECT_EQ(test.h.dir.Read("f"), Pattern(1000));
+    EXPECT_EQ(UnfinishedSaves(test.h.dir.path()), NoneLeft);
+}
+
+// The user may stop the server at any message turn of a save over an
+// existing file: the file is then the old one or, once the C64 has ended
+// the save, the new one; never a part, and no temporary file stays.
+TEST(Save, StopAtAnyMomentLeavesTheOldFileOrTheNewOne)
+{
+    const auto old = Pattern(1000);
+    const auto content = Pattern(765, 4);
+    bool replaced = false;
+    for (long stopAt = 1;; ++stopAt) {
+        SaveRun test;
+        test.h.dir.Write("f", old);
+        test.Request("F");
+        auto packets = ThreeBlocks(content);
+        packets.push_back(Peer::Encode(ptEnd, {}));
+        test.SendInTurn(packets);
+        test.h.op.onMessages = [&] { test.h.op.stopRequested = test.h.op.messageTurns >= stopAt; };
+        test.h.RunUntilQuiet();
+
+        const auto now = test.h.dir.Read("f");
+        ASSERT_TRUE(now == (replaced ? content : old) || (!replaced && now == content)) << "stopped at turn " << stopAt;
+        replaced = now == content;
+        ASSERT_EQ(UnfinishedSaves(test.h.dir.path()), NoneLeft) << "stopped at turn " << stopAt;
+        if (test.h.op.messageTurns < stopAt) {
+            EXPECT_TRUE(replaced) << "the whole save ran without a stop";
+            break;
+        }
     }
 }

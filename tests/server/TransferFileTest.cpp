@@ -1,6 +1,7 @@
 #include "server/FileError.h"
 #include "server/TransferFile.h"
 #include "support/TempDir.h"
+#include "support/UnfinishedSaves.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,9 @@
 #include <csignal>
 #include <iostream>
 #include <sys/resource.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace torvane;
 using namespace torvane::test;
@@ -40,9 +43,11 @@ std::string FileErrorText(Action&& action)
     const rlimit limit{100, 100};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, SIG_IGN);
-    TransferFile file;
-    if (file.Create(path))
-        std::cerr << FileErrorText([&] { file.Write(Block(255)); }) << std::endl;
+    {
+        TransferFile file;
+        if (file.Create(path))
+            std::cerr << FileErrorText([&] { file.Write(Block(255)); }) << std::endl;
+    }
     std::_Exit(0);
 }
 
@@ -55,6 +60,12 @@ protected:
         return path;
     }
     std::string Under(const std::string& name) const { return (dir.path() / name).string(); }
+    static unsigned PermissionBits(const std::string& path)
+    {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return st.st_mode & 07777;
+    }
 
     TempDir dir;
     TransferFile file;
@@ -87,24 +98,87 @@ TEST_F(Transfer, LoadOpensOnlyExistingFiles)
     }
 }
 
-TEST_F(Transfer, SaveCreatesOrEmptiesAndWritesStraightThrough)
+TEST_F(Transfer, SaveToANewNameWritesStraightThrough)
 {
-    const std::string path = Make("old.prg", Block(1000));
-    ASSERT_TRUE(file.Create(path));
-    EXPECT_TRUE(dir.Read("old.prg").empty());
+    ASSERT_TRUE(file.Create(Under("new.prg")));
     file.Write(Block(255));
-    EXPECT_EQ(dir.Read("old.prg").size(), 255u); // no buffer of its own
+    EXPECT_EQ(dir.Read("new.prg").size(), 255u); // no buffer of its own
     file.Write({});
     file.Write(Block(10, 7));
     file.Close();
     std::vector<uint8_t> expected = Block(255);
     const auto tail = Block(10, 7);
     expected.insert(expected.end(), tail.begin(), tail.end());
-    EXPECT_EQ(dir.Read("old.prg"), expected);
+    EXPECT_EQ(dir.Read("new.prg"), expected);
+}
 
-    ASSERT_TRUE(file.Create(Under("new.prg")));
+TEST_F(Transfer, SaveOverAFileReplacesItOnlyWhenComplete)
+{
+    const std::string path = Make("old.prg", Block(1000), 0640);
+    ASSERT_TRUE(file.Create(path));
+    file.Write(Block(255));
+    file.Write(Block(10, 7));
+    EXPECT_EQ(dir.Read("old.prg"), Block(1000)) << "the old file changed while the save ran";
+    const auto parts = UnfinishedSaves(dir.path());
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_TRUE(parts[0].starts_with(".old.prg.")) << parts[0];
+
     file.Close();
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "new.prg"));
+    auto expected = Block(255);
+    const auto tail = Block(10, 7);
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(dir.Read("old.prg"), expected);
+    EXPECT_EQ(PermissionBits(path), 0640u);
+    EXPECT_EQ(UnfinishedSaves(dir.path()), std::vector<std::string>());
+}
+
+TEST_F(Transfer, SaveThatIsBrokenOffLeavesTheOldFileAndNoTemporary)
+{
+    const std::string path = Make("old.prg", Block(1000));
+    {
+        TransferFile dropped;
+        ASSERT_TRUE(dropped.Create(path));
+        dropped.Write(Block(255));
+    }
+    ASSERT_TRUE(file.Create(path));
+    file.Write(Block(255));
+    file.Abandon();
+    EXPECT_FALSE(file.IsOpen());
+    // A later transfer of the same file starts afresh.
+    ASSERT_TRUE(file.Create(path));
+    file.Write(Block(3));
+    ASSERT_TRUE(file.OpenForLoad(path));
+    file.Close();
+
+    EXPECT_EQ(dir.Read("old.prg"), Block(1000));
+    EXPECT_EQ(UnfinishedSaves(dir.path()), std::vector<std::string>());
+}
+
+TEST_F(Transfer, SaveThroughALinkReplacesTheFileItPointsTo)
+{
+    std::filesystem::create_directory(dir.path() / "real");
+    const std::string target = Make("real/target.prg", Block(1000), 0600);
+    std::filesystem::create_symlink("real/target.prg", dir.path() / "link.prg");
+    ASSERT_TRUE(file.Create(Under("link.prg")));
+    file.Write(Block(20));
+    const auto parts = UnfinishedSaves(dir.path());
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_TRUE(parts[0].starts_with("real/.target.prg.")) << parts[0];
+    file.Close();
+
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "link.prg"));
+    EXPECT_EQ(dir.Read("real/target.prg"), Block(20));
+    EXPECT_EQ(PermissionBits(target), 0600u);
+}
+
+TEST_F(Transfer, ReplacingKeepsAVeryLongNameWithinTheFileSystemsLimit)
+{
+    const std::string name(250, 'n');
+    const std::string path = Make(name, Block(10));
+    ASSERT_TRUE(file.Create(path));
+    file.Write(Block(5));
+    file.Close();
+    EXPECT_EQ(dir.Read(name), Block(5));
 }
 
 TEST_F(Transfer, SaveRefusesReadOnlyFilesDirectoriesAndEmptyNames)
@@ -138,6 +212,71 @@ TEST(TransferDeathTest, AShortWriteIsADiskFull)
     TempDir dir;
     EXPECT_EXIT(WriteBeyondTheSizeLimit((dir.path() / "limited").string()), ::testing::ExitedWithCode(0), "Disk full");
     EXPECT_EQ(dir.Read("limited").size(), 100u);
+}
+
+TEST(TransferDeathTest, ADiskThatFillsDuringASaveLeavesTheOldFile)
+{
+    TempDir dir;
+    const auto path = dir.Write("old.prg", Block(1000)).string();
+    EXPECT_EXIT(WriteBeyondTheSizeLimit(path), ::testing::ExitedWithCode(0), "Disk full");
+    EXPECT_EQ(dir.Read("old.prg"), Block(1000));
+    EXPECT_EQ(UnfinishedSaves(dir.path()), std::vector<std::string>());
+}
+
+TEST_F(Transfer, ReplacementThatCannotBePutInPlaceIsReportedAndRemoved)
+{
+    const std::string path = Make("old.prg", Block(1000));
+    ASSERT_TRUE(file.Create(path));
+    file.Write(Block(20));
+    // Someone else puts a folder where the file was.
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(dir.path() / "old.prg" / "inside");
+    EXPECT_EQ(FileErrorText([&] { file.Close(); }), "I/O error 21");
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(UnfinishedSaves(dir.path()), std::vector<std::string>());
+}
+
+// What an ordinary user's server meets: a child gives up root, runs
+// `check` and exits with its verdict.
+template <typename Check>
+[[noreturn]] void AsOrdinaryUser(Check&& check)
+{
+    const uid_t nobody = 65534;
+    const gid_t nogroup = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(nogroup, nogroup, nogroup) != 0 ||
+        ::setresuid(nobody, nobody, nobody) != 0)
+        std::_Exit(2);
+    std::_Exit(check() ? 0 : 1);
+}
+
+TEST(TransferDeathTest, OrdinaryUserReplacesOnlyWhatTheyMayWrite)
+{
+    TempDir dir;
+    // A folder the user may not add to, holding a file they may write: the
+    // save goes in place, as before. And a file of someone else's in a
+    // folder open to all: not theirs to replace.
+    std::filesystem::create_directory(dir.path() / "closed");
+    std::filesystem::create_directory(dir.path() / "open");
+    const auto writable = dir.Write("closed/shared.prg", Block(100)).string();
+    const auto theirs = dir.Write("open/theirs.prg", Block(100)).string();
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((dir.path() / "closed").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((dir.path() / "open").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(writable.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(theirs.c_str(), 0644), 0);
+
+    EXPECT_EXIT(AsOrdinaryUser([&] {
+        TransferFile file;
+        if (!file.Create(writable))
+            return false;
+        file.Write(Block(7));
+        file.Close();
+        return !file.Create(theirs);
+    }),
+                ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(dir.Read("closed/shared.prg"), Block(7));
+    EXPECT_EQ(dir.Read("open/theirs.prg"), Block(100));
+    EXPECT_EQ(UnfinishedSaves(dir.path()), std::vector<std::string>());
 }
 
 TEST(FileError, TextsByErrorCode)

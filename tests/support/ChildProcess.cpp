@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace torvane::test {
 
@@ -34,14 +35,23 @@ std::string ReadFile(const std::string& path)
 
 } // namespace
 
-ChildProcess::ChildProcess(std::vector<std::string> argv)
+ChildProcess::ChildProcess(std::vector<std::string> argv, OutputTo output)
     : outPath_(MakeTempFile("out")), errPath_(MakeTempFile("err"))
 {
+    int pipeEnds[2] = {-1, -1};
+    if (output == OutputTo::Pipe && pipe2(pipeEnds, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot make a pipe");
     pid_ = fork();
     if (pid_ < 0)
         throw std::runtime_error("fork failed");
     if (pid_ == 0) {
-        const int out = ::open(outPath_.c_str(), O_WRONLY | O_TRUNC);
+        // An ignored signal would stay ignored across exec.
+        for (int signal = 1; signal < NSIG; ++signal)
+            std::signal(signal, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        const int out = output == OutputTo::Pipe ? pipeEnds[1] : ::open(outPath_.c_str(), O_WRONLY | O_TRUNC);
         const int err = ::open(errPath_.c_str(), O_WRONLY | O_TRUNC);
         const int in = ::open("/dev/null", O_RDONLY);
         dup2(out, 1);
@@ -54,6 +64,12 @@ ChildProcess::ChildProcess(std::vector<std::string> argv)
         execv(args[0], args.data());
         _exit(127);
     }
+    if (output == OutputTo::Pipe) {
+        outputPiped_ = true;
+        ::close(pipeEnds[1]);
+        outPipe_ = pipeEnds[0];
+        ::fcntl(outPipe_, F_SETFL, O_NONBLOCK);
+    }
 }
 
 ChildProcess::~ChildProcess()
@@ -62,8 +78,15 @@ ChildProcess::~ChildProcess()
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
+    CloseOutputPipe();
     std::remove(outPath_.c_str());
     std::remove(errPath_.c_str());
+}
+
+void ChildProcess::CloseOutputPipe()
+{
+    if (outPipe_ >= 0)
+        ::close(std::exchange(outPipe_, -1));
 }
 
 void ChildProcess::Signal(int signal) const
@@ -102,7 +125,13 @@ bool ChildProcess::WaitForOutput(const std::string& text, std::chrono::milliseco
 
 std::string ChildProcess::Output() const
 {
-    return ReadFile(outPath_);
+    if (!outputPiped_)
+        return ReadFile(outPath_);
+    char bytes[4096];
+    ssize_t got;
+    while (outPipe_ >= 0 && (got = ::read(outPipe_, bytes, sizeof bytes)) > 0)
+        piped_.append(bytes, size_t(got));
+    return piped_;
 }
 
 std::string ChildProcess::Errors() const

@@ -7,10 +7,14 @@
 namespace torvane::test {
 
 // A program run for a test, its standard output and error collected in
-// files. The destructor kills what is still running.
+// files (or its output in a pipe, as `| head` would take it). It starts
+// with the default reaction to every signal. The destructor kills what is
+// still running.
 class ChildProcess {
 public:
-    explicit ChildProcess(std::vector<std::string> argv);
+    enum class OutputTo { File, Pipe };
+
+    explicit ChildProcess(std::vector<std::string> argv, OutputTo output = OutputTo::File);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -22,8 +26,12 @@ public:
     int Wait(std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Polls standard output until it holds `text`.
     bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
+    // What the program has written to its standard output so far.
     std::string Output() const;
     std::string Errors() const;
+    // Closes the reading end of an output pipe, as a reader that has had
+    // enough does: the program's next write there fails.
+    void CloseOutputPipe();
 
 private:
     int pid_ = -1;
@@ -31,6 +39,9 @@ private:
     int status_ = -1;
     std::string outPath_;
     std::string errPath_;
+    bool outputPiped_ = false;
+    int outPipe_ = -1;
+    mutable std::string piped_;
 };
 
 } // namespace torvane::test

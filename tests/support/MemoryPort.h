@@ -48,7 +48,8 @@ public:
 // `parallelFailure` as the reason.
 class MemoryPortOpener final : public PortOpener {
 public:
-    std::unique_ptr<BytePort> OpenSerial(const std::string& portName) override;
+    std::unique_ptr<BytePort> OpenSerial(const std::string& portName, PortEvents& events,
+                                         PortFailure& failure) override;
     std::unique_ptr<RegisterAccess> OpenParallel(const std::string& portName, PortFailure& failure) override;
 
     std::unique_ptr<MemoryPort> pending = std::make_unique<MemoryPort>();

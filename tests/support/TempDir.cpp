@@ -9,7 +9,7 @@ namespace torvane::test {
 
 TempDir::TempDir()
 {
-    std::string pattern = "/tmp/torvane-dir-XXXXXX";
+    std::string pattern = (std::filesystem::temp_directory_path() / "torvane-dir-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary directory");
     path_ = pattern;

@@ -8,7 +8,8 @@
 
 namespace torvane::test {
 
-// A fresh directory under /tmp, removed with everything in it at the end.
+// A fresh directory under the system's temporary folder ($TMPDIR, else
+// /tmp), removed with everything in it at the end.
 class TempDir {
 public:
     TempDir();

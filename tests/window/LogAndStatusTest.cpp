@@ -27,6 +27,20 @@ TEST_F(LogAndStatus, LinesFollowTheBannerUnchanged)
     EXPECT_EQ(PaneLines(form)[BannerLineCount - 1], "") << "one empty line between banner and log";
 }
 
+TEST_F(LogAndStatus, NameWithLineBreaksStaysOneLine)
+{
+    // Each of these would otherwise end a paragraph or a line in the pane.
+    form.LogLine("Getting file: a\nb\rc\xE2\x80\xA8" "d\xE2\x80\xA9" "e\xEF\xB7\x90" "f\xEF\xB7\x91g");
+    form.LogLine("Sending file:\x1B]0;title\x07");
+    const QStringList logged = LoggedLines(form);
+    ASSERT_EQ(logged.size(), 2) << logged.join("|").toStdString();
+    EXPECT_EQ(logged[0], QString::fromUtf8("Getting file: a\u240Ab\u240Dc\uFFFDd\uFFFDe\uFFFDf\uFFFDg"));
+    EXPECT_EQ(logged[1], QString::fromUtf8("Sending file:\x1B]0;title\x07")) << "other controls are left to the font";
+    const QTextBlock last = form.Memo1->document()->lastBlock().previous();
+    ASSERT_NE(last.layout(), nullptr);
+    EXPECT_EQ(last.layout()->lineCount(), 1);
+}
+
 TEST_F(LogAndStatus, LongLineWrapsAtThePaneWidth)
 {
     form.LogLine("Getting file: " + std::string(80, 'x') + " and more words after it");
@@ -85,3 +99,4 @@ TEST_F(LogAndStatus, ProgressPastTheEndShowsAFullBar)
         EXPECT_EQ(form.ProgressBar1->value(), shown) << position;
     }
 }
+

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "link/BytePort.h"
+
+#include <optional>
+
+namespace torvane {
+
+// A byte port on one device that can go away: a serial device that is
+// unplugged or hung up, a network connection that is closed.
+class DevicePort : public BytePort {
+public:
+    // Empty while the device is there. Once it has gone: the system's error
+    // that said so, or 0 when the other end hung up or closed the stream.
+    virtual std::optional<int> Loss() const = 0;
+};
+
+} // namespace torvane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <sys/types.h>
+
+namespace torvane {
+
+// Asked when a signal has interrupted a read or write of a file: true when
+// the user has asked to stop.
+using StopCheck = std::function<bool()>;
+
+// One read or write system call on a file that may never answer (a FIFO,
+// a hung network mount). A signal that interrupts it is retried over,
+// unless `stopRequested` says the user wants to stop: the call then gives
+// up with -1 and errno EINTR. An empty check never stops.
+ssize_t StoppableRead(int fd, std::span<uint8_t> into, const StopCheck& stopRequested);
+ssize_t StoppableWrite(int fd, std::span<const uint8_t> bytes, const StopCheck& stopRequested);
+
+} // namespace torvane

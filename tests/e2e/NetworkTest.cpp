@@ -1,0 +1,347 @@
+#include "link/FdPort.h"
+#include "link/NetworkPort.h"
+#include "link/Sockets.h"
+#include "link/TickSource.h"
+#include "peer/Peer.h"
+#include "peer/PeerTransfers.h"
+#include "support/ByteLiterals.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+#include "support/TransferWire.h"
+
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <regex>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace torvane;
+using namespace torvane::test;
+
+namespace {
+
+const std::string Waiting = "Waiting for command from C64...\n";
+
+// Files that the framing must carry unchanged: every byte 0xFF, and the
+// pairs that look like modem-line messages.
+std::vector<uint8_t> AllFF()
+{
+    return std::vector<uint8_t>(3000, 0xFF);
+}
+std::vector<uint8_t> LineMessagePairs()
+{
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 500; ++i)
+        for (const int b : {0xFF, 0x00, 0xFF, 0x01, i & 0xFF})
+            bytes.push_back(uint8_t(b));
+    return bytes;
+}
+
+// A listening socket of this process on an ephemeral loopback port.
+int LoopbackListener()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0)
+        ADD_FAILURE() << "cannot listen on loopback";
+    return fd;
+}
+
+std::string PortOf(int listener)
+{
+    const std::string text = LocalAddressOf(listener).Text();
+    return text.substr(text.rfind(':') + 1);
+}
+
+// The real server listening on an ephemeral loopback port, serving a
+// fresh folder.
+struct ListeningServer {
+    explicit ListeningServer(const std::string& form = "listen:0")
+        : server({TORVANE_BIN, "--headless", "--device", "COM1=" + form, "--dir", served.path().string()})
+    {
+        if (!server.WaitForOutput(Waiting))
+            return;
+        std::smatch found;
+        const std::string output = server.Output();
+        if (std::regex_search(output, found, std::regex("Listening on 127\\.0\\.0\\.1:([0-9]+)\n")))
+            port = found[1];
+    }
+    ~ListeningServer()
+    {
+        server.Signal(SIGTERM);
+        server.Wait();
+    }
+
+    // A connection of this process, as an emulator makes it.
+    std::unique_ptr<DevicePort> Connect(bool ip232 = false) const
+    {
+        PortFailure failure;
+        auto connection = ConnectOnce(NetworkDevice{NetworkDevice::Role::Connect, "127.0.0.1", port, ip232}, 2000, failure);
+        EXPECT_NE(connection, nullptr) << failure.Text();
+        return connection;
+    }
+    // Runs the client to its end; its output stays in `client`.
+    int Client(std::vector<std::string> verb, bool ip232 = false)
+    {
+        std::vector<std::string> argv{TORVANE_CLIENT_BIN, "--device", "tcp:127.0.0.1:" + port + (ip232 ? ",ip232" : "")};
+        argv.insert(argv.end(), verb.begin(), verb.end());
+        client = std::make_unique<ChildProcess>(argv);
+        return client->Wait(std::chrono::seconds(60));
+    }
+
+    TempDir served;
+    ChildProcess server;
+    std::string port;
+    std::unique_ptr<ChildProcess> client;
+};
+
+} // namespace
+
+TEST(Network, PingLoadAndSaveOverLoopbackAreByteExactWithAndWithoutIp232)
+{
+    for (const bool ip232 : {false, true}) {
+        SCOPED_TRACE(ip232 ? "ip232" : "plain");
+        ListeningServer test(ip232 ? "listen:0,ip232" : "listen:0");
+        ASSERT_FALSE(test.port.empty()) << test.server.Output() << test.server.Errors();
+        TempDir local;
+
+        ASSERT_EQ(test.Client({"ping"}, ip232), 0) << test.client->Errors();
+        EXPECT_EQ(test.client->Output(), "Server answered 0xEF\n");
+        const struct {
+            const char* name;
+            std::vector<uint8_t> content;
+        } files[] = {{"pattern.bin", Pattern(70000)}, {"ff.bin", AllFF()}, {"pairs.bin", LineMessagePairs()}};
+        for (const auto& file : files) {
+            SCOPED_TRACE(file.name);
+            test.served.Write(file.name, file.content);
+            const auto out = (local.path() / file.name).string();
+            ASSERT_EQ(test.Client({"load", file.name, out}, ip232), 0) << test.client->Errors();
+            EXPECT_TRUE(local.Read(file.name) == file.content);
+
+            const std::string copy = std::string("copy-") + file.name;
+            ASSERT_EQ(test.Client({"save", out, copy}, ip232), 0) << test.client->Errors();
+            ASSERT_TRUE(test.server.WaitForOutput("Getting file: " + copy + "\n" + Waiting)) << test.server.Output();
+            EXPECT_TRUE(test.served.Read(copy) == file.content);
+        }
+        const std::string output = test.server.Output();
+        EXPECT_NE(output.find("Connection from 127.0.0.1:"), std::string::npos) << output;
+        EXPECT_NE(output.find("Connection closed\n"), std::string::npos) << output;
+    }
+}
+
+// What the wire carries with the framing: the line-up message first, then
+// the serial cable's bytes with every 0xFF doubled; the C64's line messages
+// are no data.
+TEST(Network, Ip232WireIsTheSerialWireWithFFDoubled)
+{
+    ListeningServer test("listen:0,ip232");
+    ASSERT_FALSE(test.port.empty()) << test.server.Output();
+    test.served.Write("ff.bin", std::vector<uint8_t>(10, 0xFF));
+    auto raw = test.Connect(false);
+    ASSERT_NE(raw, nullptr);
+    MonotonicTickSource ticks;
+    Peer peer(*raw, ticks);
+    const auto receive = [&](size_t count) {
+        std::vector<uint8_t> got(count);
+        for (uint8_t& b : got)
+            if (!peer.ReceiveByte(b, 2000))
+                break;
+        return got;
+    };
+
+    EXPECT_EQ(receive(2), Bytes({0xFF, 0x01}));
+    peer.SendRaw(Bytes({0xFF, 0x00, 0xFF, 0x01, 0x10}));
+    EXPECT_EQ(receive(1), Bytes({0xEF}));
+    peer.SendPacket(ptLoad, AsBytes("FF.BIN"));
+    EXPECT_EQ(receive(3), OkWire);
+    peer.SendStatus(ptOk);
+    std::vector<uint8_t> framed;
+    for (const uint8_t b : DataWire(std::vector<uint8_t>(10, 0xFF))) {
+        framed.push_back(b);
+        if (b == 0xFF)
+            framed.push_back(0xFF);
+    }
+    EXPECT_EQ(receive(framed.size()), framed);
+}
+
+TEST(Network, ConnectionDroppedMidLoadOrMidSaveIsAPulledCable)
+{
+    ListeningServer test;
+    ASSERT_FALSE(test.port.empty()) << test.server.Output();
+    const auto content = Pattern(2000);
+    test.served.Write("data.bin", content);
+    MonotonicTickSource ticks;
+
+    {
+        auto connection = test.Connect();
+        ASSERT_NE(connection, nullptr);
+        Peer peer(*connection, ticks);
+        ASSERT_TRUE(peer.OpenTransaction());
+        peer.SendPacket(ptLoad, AsBytes("DATA.BIN"));
+        PeerPacket packet;
+        ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
+        peer.SendStatus(ptOk);
+        ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
+        EXPECT_EQ(packet.type, ptData);
+    }
+    ASSERT_TRUE(test.server.WaitForOutput("Sending file:data.bin\nConnection closed\n" + Waiting)) << test.server.Output();
+    TempDir local;
+    ASSERT_EQ(test.Client({"load", "data.bin", (local.path() / "data.bin").string()}), 0) << test.client->Errors();
+    EXPECT_TRUE(local.Read("data.bin") == content);
+
+    {
+        auto connection = test.Connect();
+        ASSERT_NE(connection, nullptr);
+        Peer peer(*connection, ticks);
+        ASSERT_TRUE(peer.OpenTransaction());
+        peer.SendPacket(ptSave, AsBytes("CUT.BIN"));
+        PeerPacket packet;
+        ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
+        for (const size_t at : {size_t(0), size_t(255)}) {
+            peer.SendPacket(ptData, std::span(content).subspan(at, 255));
+            ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
+        }
+    }
+    ASSERT_TRUE(test.server.WaitForOutput("Getting file: cut.bin\nConnection closed\nBad Received Packet\n" + Waiting))
+        << test.server.Output();
+    EXPECT_TRUE(test.served.Read("cut.bin") == std::vector<uint8_t>(content.begin(), content.begin() + 510));
+}
+
+TEST(Network, SecondConnectionIsRefusedAndTheFirstTransferCompletes)
+{
+    ListeningServer test;
+    ASSERT_FALSE(test.port.empty()) << test.server.Output();
+    const auto content = Pattern(20000);
+    test.served.Write("data.bin", content);
+    MonotonicTickSource ticks;
+    auto first = test.Connect();
+    ASSERT_NE(first, nullptr);
+    Peer peer(*first, ticks);
+    PeerTransfers transfers(peer);
+    std::vector<uint8_t> loaded;
+    std::unique_ptr<DevicePort> second;
+    bool refused = false;
+
+    const auto result = transfers.Load(
+        AsBytes("DATA.BIN"), [&](std::span<const uint8_t> block) { loaded.insert(loaded.end(), block.begin(), block.end()); },
+        [&](uint64_t) {
+            if (second)
+                return;
+            // While the server waits for the first's next request.
+            second = test.Connect();
+            refused = test.server.WaitForOutput(" refused: another connection is open\n");
+        });
+
+    EXPECT_EQ(result.outcome, TransferOutcome::Done) << result.Message();
+    EXPECT_TRUE(loaded == content);
+    EXPECT_TRUE(refused) << test.server.Output();
+    uint8_t byte = 0;
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->PollRead(byte));
+    EXPECT_EQ(second->Loss(), 0) << "closed at once";
+    EXPECT_EQ(test.server.Output().find("Connection closed"), std::string::npos) << test.server.Output();
+}
+
+TEST(Network, ConnectOutReconnectsAfterALossAndServes)
+{
+    // A bridge of our own that drops the first connection.
+    const int bridge = LoopbackListener();
+    const std::string port = PortOf(bridge);
+    TempDir served;
+    ChildProcess server({TORVANE_BIN, "--headless", "--device", "COM1=connect:127.0.0.1:" + port, "--dir",
+                         served.path().string()});
+    const auto acceptWithin = [bridge](int ms) {
+        pollfd pfd{bridge, POLLIN, 0};
+        return poll(&pfd, 1, ms) > 0 ? accept4(bridge, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK) : -1;
+    };
+
+    const int dropped = acceptWithin(5000);
+    ASSERT_GE(dropped, 0) << server.Output();
+    ::close(dropped);
+    const int kept = acceptWithin(5000);
+    ASSERT_GE(kept, 0) << server.Output();
+    ::close(bridge);
+    FdPort cable(kept);
+    MonotonicTickSource ticks;
+    Peer peer(cable, ticks);
+    served.Write("data.bin", Pattern(1000));
+    PeerTransfers transfers(peer);
+    std::vector<uint8_t> loaded;
+    const auto result = transfers.Load(AsBytes("DATA.BIN"), [&](std::span<const uint8_t> block) {
+        loaded.insert(loaded.end(), block.begin(), block.end());
+    });
+    EXPECT_EQ(result.outcome, TransferOutcome::Done) << result.Message();
+    EXPECT_TRUE(loaded == Pattern(1000));
+
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0);
+    const std::string output = server.Output();
+    const std::string connected = "Connected to 127.0.0.1:" + port + "\n";
+    EXPECT_NE(output.find("Initialising port COM1\nConnecting to 127.0.0.1:" + port + "\n"), std::string::npos) << output;
+    EXPECT_NE(output.find(connected), std::string::npos) << output;
+    EXPECT_NE(output.find("Connection closed\n", output.find(connected)), std::string::npos) << output;
+    EXPECT_NE(output.find(connected, output.find("Connection closed\n")), std::string::npos) << output;
+}
+
+TEST(Network, AddressInUseOrUnknownHostCannotInitializeThePortAndSaysWhy)
+{
+    const int taken = LoopbackListener();
+    const std::string port = PortOf(taken);
+
+    const struct {
+        std::string form;
+        std::string reasonStart;
+    } cases[] = {
+        {"listen:" + port, "127.0.0.1:" + port + ": Address already in use\n"},
+        {"connect:no-such-host.invalid:23", "no-such-host.invalid:23: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        ChildProcess server({TORVANE_BIN, "--headless", "--device", "COM1=" + c.form});
+        EXPECT_EQ(server.Wait(), 1);
+        EXPECT_NE(server.Output().find("Initialising port COM1\nCan't initialize port COM1\n" + c.reasonStart),
+                  std::string::npos)
+            << server.Output();
+    }
+    ::close(taken);
+
+    ChildProcess badForm({TORVANE_BIN, "--headless", "--device", "COM1=listen:port"});
+    EXPECT_EQ(badForm.Wait(), 2);
+    EXPECT_NE(badForm.Errors().find("the port must be a number"), std::string::npos) << badForm.Errors();
+}
+
+TEST(Network, ListeningBeyondLoopbackWarnsWhoCanRead)
+{
+    ListeningServer test("listen:0.0.0.0:0");
+    EXPECT_TRUE(test.server.WaitForOutput(
+        "Warning: anyone who can reach this address can read the served files, and delete them with \"Protect "
+        "deleting\" off\n"))
+        << test.server.Output();
+    EXPECT_NE(test.server.Output().find("Listening on 0.0.0.0:"), std::string::npos) << test.server.Output();
+    EXPECT_EQ(ListeningServer().server.Output().find("Warning"), std::string::npos);
+}
+
+TEST(Network, ClientSaysWhyItCannotConnect)
+{
+    const int closed = LoopbackListener();
+    const std::string port = PortOf(closed);
+    ::close(closed);
+    const struct {
+        std::string device;
+        std::string says;
+    } cases[] = {
+        {"tcp:127.0.0.1:" + port, "torvane-client: cannot connect to 127.0.0.1:" + port + ": Connection refused\n"},
+        {"tcp:127.0.0.1", "torvane-client: --device tcp:127.0.0.1: expected tcp:HOST:PORT or tcp:HOST:PORT,ip232"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        ChildProcess client({TORVANE_CLIENT_BIN, "--device", c.device, "ping"});
+        EXPECT_EQ(client.Wait(), 1);
+        EXPECT_EQ(client.Errors().rfind(c.says, 0), 0u) << client.Errors();
+    }
+}
