@@ -6,7 +6,9 @@
 #include "packet/PacketLayer.h"
 #include "peer/Peer.h"
 #include "support/ByteLiterals.h"
+#include "support/FakeTicks.h"
 #include "support/RecordingOperator.h"
+#include "support/StubDevice.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -102,4 +104,25 @@ TEST(LowLatency, APseudoTerminalDeclinesTheRequest)
     ASSERT_GE(slave, 0);
     EXPECT_FALSE(SwitchOnLowLatency(slave));
     ::close(slave);
+}
+
+// The serial device sits behind the port that takes it again after a
+// loss: a packet still reaches the device in one write.
+TEST(ReattachingPortWrites, APacketReachesTheDeviceInOneWrite)
+{
+    RecordingOperator op;
+    FakeTicks ticks;
+    StubOpener opener;
+    Link link(op, ticks, opener);
+    PacketLayer packets(link);
+    ASSERT_TRUE(link.OpenPort("COM1"));
+    packets.TxPacket.PacketType = ptData;
+    packets.TxPacket.Length = 3;
+    packets.TxPacket.Data[0] = 'a';
+    packets.TxPacket.Data[1] = 'b';
+    packets.TxPacket.Data[2] = 'c';
+    link.TimeoutMs = 1000;
+    packets.SendPacket();
+    EXPECT_EQ(opener.first.wire.output, Bytes({0x00, 0x03, 0xE2, 0x61, 0x62, 0x63, 0x42}));
+    EXPECT_EQ(opener.first.spanWrites, 1);
 }
