@@ -403,6 +403,16 @@ void AddUnpacedRows(const test::TempDir& served, const Options& options)
     table.push_back({"CPU per MiB transferred, headless", Format("%.1f ms", headless.cpuPerMiB * 1000), "printed", ""});
 }
 
+// The last minute's load average: other programs running meanwhile move
+// every figure.
+std::string LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string oneMinute;
+    in >> oneMinute;
+    return oneMinute;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -429,7 +439,8 @@ int main(int argc, char** argv)
     }
     options.only = only;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::printf("bench_speed on %u cores\n", std::thread::hardware_concurrency());
+    std::printf("bench_speed on %u cores, load average %s at the start\n", std::thread::hardware_concurrency(),
+                LoadAverage().c_str());
 
     test::TempDir served;
     WriteFile(served.path() / "big.bin", options.unpacedMiB << 20);
@@ -441,6 +452,7 @@ int main(int argc, char** argv)
         AddUnpacedRows(served, options);
     if (options.Runs("folders"))
         RunLargeFolders(served);
+    std::printf("load average %s at the end\n", LoadAverage().c_str());
     Print();
     return 0;
 }
