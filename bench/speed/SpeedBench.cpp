@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
+#include <sched.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -144,6 +145,7 @@ struct Options {
     size_t unpacedMiB = 16;
     int turnaroundBlocks = 2000;
     int rounds = 3;
+    bool pinned = false;
     bool paced = true;
     // Parts to run: "paced" (with the latency rows), "unpaced", "folders";
     // empty for all.
@@ -153,6 +155,37 @@ struct Options {
     {
         return (part != "paced" || paced) && (only.empty() || std::find(only.begin(), only.end(), part) != only.end());
     }
+};
+
+// While it lives, this program and those it starts run on one processor:
+// the C64's side and the PC's side of an unpaced transfer then hand over
+// to each other directly, and what a row measures is what each side costs,
+// not how long one waits to be woken on another processor (which varies
+// several times over between runs in a virtual machine). On a real cable
+// the C64 takes no share of the PC's processors, so this is not the
+// default.
+class OneProcessor {
+public:
+    explicit OneProcessor(bool pin)
+    {
+        if (!pin || sched_getaffinity(0, sizeof previous_, &previous_) != 0)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OneProcessor()
+    {
+        if (pinned_)
+            sched_setaffinity(0, sizeof previous_, &previous_);
+    }
+    OneProcessor(const OneProcessor&) = delete;
+    OneProcessor& operator=(const OneProcessor&) = delete;
+
+private:
+    cpu_set_t previous_{};
+    bool pinned_ = false;
 };
 
 struct Unpaced {
@@ -376,6 +409,7 @@ void AddPacedRows(const test::TempDir& served, const Options& options)
 
 void AddUnpacedRows(const test::TempDir& served, const Options& options)
 {
+    const OneProcessor pinned(options.pinned);
     const ServerFigures headless = RunUnpaced(FrontEnd::Headless, served, options);
     const ServerFigures window = RunUnpaced(FrontEnd::Window, served, options);
     const std::string unpaced = std::to_string(options.unpacedMiB) + " MiB over an unpaced pty, ";
@@ -427,6 +461,8 @@ int main(int argc, char** argv)
     app.add_option("--rounds", options.rounds, "Unpaced rounds, each beside the floor; the best counts")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
+    app.add_flag("--one-cpu", options.pinned,
+                 "Run the unpaced rows' programs on one processor: each side's own cost, not its wake-ups");
     app.add_flag("--quick", quick, "Small sizes and no paced runs: a check that the benchmark works");
     std::vector<std::string> only;
     app.add_option("--only", only, "Run only these parts")
@@ -434,8 +470,10 @@ int main(int argc, char** argv)
         ->delimiter(',');
     CLI11_PARSE(app, argc, argv);
     if (quick) {
-        options = {.pacedKiB = 16, .latencyKiB = 8, .unpacedMiB = 1, .turnaroundBlocks = 200, .rounds = 1, .paced = false,
-                   .only = {}};
+        options.unpacedMiB = 1;
+        options.turnaroundBlocks = 200;
+        options.rounds = 1;
+        options.paced = false;
     }
     options.only = only;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -446,12 +484,14 @@ int main(int argc, char** argv)
     WriteFile(served.path() / "big.bin", options.unpacedMiB << 20);
     WriteFile(served.path() / "blocks.bin", size_t(options.turnaroundBlocks) * 255);
 
-    if (options.Runs("paced"))
-        AddPacedRows(served, options);
+    // The rows most moved by other programs first, while the machine is as
+    // quiet as it was when the run began.
     if (options.Runs("unpaced"))
         AddUnpacedRows(served, options);
     if (options.Runs("folders"))
         RunLargeFolders(served);
+    if (options.Runs("paced"))
+        AddPacedRows(served, options);
     std::printf("load average %s at the end\n", LoadAverage().c_str());
     Print();
     return 0;
