@@ -1,34 +1,68 @@
-# make run / make test / make bench: each installs what is missing,
-# configures and builds first. make soak runs 200 loads and saves over a
-# damaging cable (ARGS="--transfers N ..." to change). make fuzz builds the
-# fuzz targets with clang in their own folder and runs each for FUZZ_SECONDS.
+# make run / make test / make deb / make bench: each installs what is
+# missing for it, configures and builds first. WINDOW=OFF builds a server
+# without Qt that runs headless only (make run WINDOW=OFF). make soak runs
+# 200 loads and saves over a damaging cable (ARGS="--transfers N ..." to
+# change). make fuzz builds the fuzz targets with clang in their own folder
+# and runs each for FUZZ_SECONDS.
 BUILD ?= build
 ARGS ?=
+WINDOW ?= ON
 FUZZ_SECONDS ?= 600
 
-.PHONY: all deps configure build run test bench fuzz soak clean
+window_deps := $(if $(filter ON on 1 YES yes TRUE true,$(WINDOW)),window)
+# A fresh build folder leaves the tests out until make test asks for them,
+# so that running or packaging the program needs no test framework.
+configure = cmake -S . -B $(BUILD) -G Ninja -DTORVANE_WINDOW=$(WINDOW) \
+	$(if $(wildcard $(BUILD)/CMakeCache.txt),,-DTORVANE_TESTS=OFF)
+configure_with_tests = cmake -S . -B $(BUILD) -G Ninja -DTORVANE_WINDOW=$(WINDOW) -DTORVANE_TESTS=ON
+
+.PHONY: all deps build run test deb bench soak fuzz clean
 
 all: build
 
 deps:
 	@./tools/install-deps.sh
 
-$(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja
-
-configure: $(BUILD)/build.ninja
-
-build: deps configure
+build:
+	@./tools/install-deps.sh core $(window_deps)
+	$(configure)
 	cmake --build $(BUILD)
 
-run: build
+# Builds only the program it runs.
+run:
+	@./tools/install-deps.sh core $(window_deps)
+	$(configure)
+	cmake --build $(BUILD) --target torvane
 	@./tools/run.sh $(BUILD) $(ARGS)
 
-test: build
+# Builds and runs everything, the package and the build without Qt included.
+test:
+	@./tools/install-deps.sh core $(window_deps) tests
+	$(configure_with_tests)
+	cmake --build $(BUILD)
 	cd $(BUILD) && ctest --output-on-failure --timeout 120 -j2
 
-bench: build
+deb:
+	@./tools/install-deps.sh core $(window_deps) package
+	$(configure)
+	cmake --build $(BUILD) --target torvane torvane-client torvane-compressed-docs
+	cd $(BUILD) && cpack -G DEB
+
+bench:
+	@./tools/install-deps.sh core $(window_deps) tests
+	$(configure_with_tests)
+	cmake --build $(BUILD)
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+soak:
+	@./tools/install-deps.sh core $(window_deps) tests
+	$(configure_with_tests)
+	cmake --build $(BUILD) --target torvane-soak
+	./$(BUILD)/torvane-soak $(ARGS)
+
+fuzz:
+	@./tools/install-deps.sh core fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ./tools/fuzz.sh $(BUILD)-fuzz
 
 soak: build
 	./$(BUILD)/torvane-soak $(ARGS)

@@ -1,12 +1,11 @@
 #include "ClientDevice.h"
 
+#include "WatchedPort.h"
 #include "link/NetworkDevice.h"
 #include "link/NetworkPort.h"
 #include "link/SerialPort.h"
 #include "link/SystemError.h"
 
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 
 namespace torvane {
@@ -16,7 +15,7 @@ namespace {
 constexpr std::string_view TcpPrefix = "tcp:";
 constexpr int ConnectTimeoutMs = 5000;
 
-std::unique_ptr<BytePort> OpenTcp(const std::string& device, std::string& error)
+std::unique_ptr<DevicePort> OpenTcp(const std::string& device, std::string& error)
 {
     std::optional<NetworkDevice> target;
     try {
@@ -33,22 +32,29 @@ std::unique_ptr<BytePort> OpenTcp(const std::string& device, std::string& error)
     return port;
 }
 
-} // namespace
-
-std::unique_ptr<BytePort> OpenClientDevice(const std::string& device, std::string& error)
+std::unique_ptr<DevicePort> OpenSerial(const std::string& device, std::string& error)
 {
-    if (device.starts_with(TcpPrefix))
-        return OpenTcp(device, error);
     PortFailure failure;
     try {
         auto port = OpenSerialDevice(device, failure);
         if (!port)
-            error = failure.device.empty() ? "cannot open " + device + ": " + std::strerror(errno) : failure.Text();
+            error = "cannot open " + failure.Text();
         return port;
     } catch (const SystemError& systemError) {
-        error = "cannot set up " + device + ": " + systemError.what();
+        // It names the device already.
+        error = systemError.Detail();
         return nullptr;
     }
+}
+
+} // namespace
+
+std::unique_ptr<BytePort> OpenClientDevice(const std::string& device, TickSource& ticks, std::string& error)
+{
+    auto port = device.starts_with(TcpPrefix) ? OpenTcp(device, error) : OpenSerial(device, error);
+    if (!port)
+        return nullptr;
+    return std::make_unique<WatchedPort>(std::move(port), device, ticks);
 }
 
 } // namespace torvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/BytePort.h"
+#include "link/TickSource.h"
 
 #include <memory>
 #include <string>
@@ -9,8 +10,10 @@ namespace torvane {
 
 // The client's end of the cable: a serial device by its path, or
 // "tcp:HOST:PORT" with an optional ",ip232" for a server listening on the
-// network. Null, with a sentence for the user in `error`, when it cannot be
-// had.
-std::unique_ptr<BytePort> OpenClientDevice(const std::string& device, std::string& error);
+// network. Null, with a sentence for the user in `error` (why, and how to
+// fix it where there is a usual way), when it cannot be had. The port is
+// watched (WatchedPort): a device that goes or stops taking bytes under a
+// transfer throws DeviceFault.
+std::unique_ptr<BytePort> OpenClientDevice(const std::string& device, TickSource& ticks, std::string& error);
 
 } // namespace torvane

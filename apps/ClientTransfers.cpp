@@ -1,19 +1,23 @@
 #include "ClientTransfers.h"
 
+#include "ExitStatus.h"
+#include "PartFile.h"
+#include "console/TransferFigures.h"
 #include "peer/PeerTransfers.h"
 #include "protocol/Petscii.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace torvane {
 
 namespace {
+
+// A name travels as one packet payload, its length in one byte.
+constexpr size_t MaxNameLength = 255;
 
 // Host letters a-z go out as the C64's 0x41-0x5A, everything else as is.
 std::vector<uint8_t> C64Name(const std::string& name)
@@ -29,73 +33,92 @@ std::string LastComponent(const std::string& name)
     return last == std::string::npos ? name : name.substr(last + 1);
 }
 
-// A line on standard error that counts the bytes, shown on a terminal only
-// and redrawn at most a few times a second.
+// A line on standard error that follows a transfer, shown on a terminal
+// only and redrawn at most a few times a second; at the end it sums the
+// transfer up.
 class ProgressLine {
 public:
-    ProgressLine(std::string verb, uint64_t total) : verb_(std::move(verb)), total_(total), shown_(isatty(2) == 1) {}
+    // "Loading", "Loaded", the name; total 0 where it is not known.
+    ProgressLine(std::string verb, std::string doneVerb, std::string name, uint64_t total)
+        : verb_(std::move(verb)), doneVerb_(std::move(doneVerb)), name_(std::move(name)), total_(total),
+          shown_(isatty(2) == 1), start_(std::chrono::steady_clock::now())
+    {
+    }
     ~ProgressLine()
     {
-        if (drawn_)
+        if (width_ > 0)
             std::cerr << std::endl;
     }
 
     void Update(uint64_t bytes)
     {
-        if (std::chrono::steady_clock::now() - last_ >= std::chrono::milliseconds(100))
-            Draw(bytes);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastDrawn_ < std::chrono::milliseconds(100))
+            return;
+        lastDrawn_ = now;
+        Show(verb_ + ' ' + name_ + ": " + ProgressFigures(bytes, total_, Seconds()));
     }
 
-    // Draws at once: the count a transfer ended with.
-    void Draw(uint64_t bytes)
+    void Finish(uint64_t bytes) { Show(doneVerb_ + ' ' + name_ + ": " + SummaryFigures(bytes, Seconds())); }
+
+private:
+    double Seconds() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+    // Redraws the line, blanking what a longer line before left over.
+    void Show(const std::string& text)
     {
         if (!shown_)
             return;
-        last_ = std::chrono::steady_clock::now();
-        drawn_ = true;
-        std::cerr << '\r' << verb_ << ": " << bytes << " bytes";
-        if (total_ > 0)
-            std::cerr << " of " << total_ << " (" << bytes * 100 / total_ << "%)";
-        std::cerr << std::flush;
+        std::cerr << '\r' << text << std::string(width_ > text.size() ? width_ - text.size() : 0, ' ') << std::flush;
+        width_ = text.size();
     }
 
-private:
     std::string verb_;
+    std::string doneVerb_;
+    std::string name_;
     uint64_t total_;
     bool shown_;
-    bool drawn_ = false;
-    std::chrono::steady_clock::time_point last_;
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point lastDrawn_;
+    size_t width_ = 0;
 };
 
 int Failed(const std::string& verb, const std::string& name, const std::string& why)
 {
     std::cerr << "torvane-client: " << verb << ' ' << name << ": " << why << std::endl;
-    return 1;
+    return RuntimeErrorStatus;
+}
+
+int NameTooLong(const std::string& verb, const std::string& name)
+{
+    return Failed(verb, name.substr(0, 16) + "...",
+                  "the name is too long: it holds at most " + std::to_string(MaxNameLength) + " bytes, not " +
+                      std::to_string(name.size()));
 }
 
 } // namespace
 
 int LoadVerb(Peer& peer, const std::string& name, std::string out)
 {
+    if (name.size() > MaxNameLength)
+        return NameTooLong("load", name);
     if (out.empty()) {
         out = LastComponent(name);
         if (out.empty() || out.find_first_of("*?") != std::string::npos)
             return Failed("load", name, "give OUT, the file to store it in");
     }
-    // Loaded into a neighbour first, so that a failed load leaves OUT alone.
-    std::string partPath = out + ".XXXXXX";
-    const int partFd = mkstemp(partPath.data());
-    if (partFd < 0)
+    PartFile partFile(out);
+    if (partFile.Path().empty())
         return Failed("load", name, "cannot write next to " + out);
-    const mode_t umaskBits = umask(0);
-    umask(umaskBits);
-    fchmod(partFd, 0666 & ~umaskBits);
-    ::close(partFd);
-    std::ofstream part(partPath, std::ios::binary | std::ios::trunc);
+    std::ofstream part(partFile.Path(), std::ios::binary | std::ios::trunc);
 
     TransferResult result;
     {
-        ProgressLine progress("Loading " + name, 0);
+        // The C64's side learns a load's size only at its end.
+        ProgressLine progress("Loading", "Loaded", name, 0);
         result = PeerTransfers(peer).Load(
             C64Name(name),
             [&part](std::span<const uint8_t> block) {
@@ -103,24 +126,15 @@ int LoadVerb(Peer& peer, const std::string& name, std::string out)
             },
             [&progress](uint64_t bytes) { progress.Update(bytes); });
         if (result.outcome == TransferOutcome::Done)
-            progress.Draw(result.bytes);
+            progress.Finish(result.bytes);
     }
     part.close();
-    if (result.outcome == TransferOutcome::OpenError) {
-        std::remove(partPath.c_str());
+    if (result.outcome == TransferOutcome::OpenError)
         return Failed("load", name, "no such file on the server (ptOpenError)");
-    }
-    if (result.outcome != TransferOutcome::Done) {
-        std::remove(partPath.c_str());
+    if (result.outcome != TransferOutcome::Done)
         return Failed("load", name, result.Message());
-    }
-    std::error_code error;
-    if (part)
-        std::filesystem::rename(partPath, out, error);
-    if (!part || error) {
-        std::remove(partPath.c_str());
+    if (!part || !partFile.MoveTo(out))
         return Failed("load", name, "cannot write " + out);
-    }
     std::cout << "Loaded " << result.bytes << " bytes into " << out << std::endl;
     return 0;
 }
@@ -129,6 +143,8 @@ int SaveVerb(Peer& peer, const std::string& file, std::string name)
 {
     if (name.empty())
         name = std::filesystem::path(file).filename().string();
+    if (name.size() > MaxNameLength)
+        return NameTooLong("save", name);
     std::ifstream in(file, std::ios::binary);
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
@@ -137,7 +153,7 @@ int SaveVerb(Peer& peer, const std::string& file, std::string name)
 
     TransferResult result;
     {
-        ProgressLine progress("Saving " + name, size);
+        ProgressLine progress("Saving", "Saved", name, size);
         result = PeerTransfers(peer).Save(
             C64Name(name),
             [&in](std::span<uint8_t> block) {
@@ -146,7 +162,7 @@ int SaveVerb(Peer& peer, const std::string& file, std::string name)
             },
             [&progress](uint64_t bytes) { progress.Update(bytes); });
         if (result.outcome == TransferOutcome::Done)
-            progress.Draw(result.bytes);
+            progress.Finish(result.bytes);
     }
     if (in.bad())
         return Failed("save", file, "reading it failed part way");

@@ -1,8 +1,8 @@
 #include "TorvaneOptions.h"
 
+#include "CommandLine.h"
 #include "link/PortChoice.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
 
@@ -16,10 +16,42 @@ int PortIndexOf(const std::string& name)
     return it == PortNames.end() ? -1 : int(it - PortNames.begin());
 }
 
-bool ParseTorvaneOptions(int argc, char** argv, TorvaneOptions& options, int& exitCode)
+namespace {
+
+// An argument as typed into a shell: quoted where a shell would split or expand it.
+std::string ShellWord(std::string_view argument)
 {
-    CLI::App app{"Torvane: serves this PC's files to a Commodore 64 as its disk drive, over a serial or parallel cable.\n"
-                 "Without --headless it opens the server window."};
+    const bool plain = !argument.empty() && std::all_of(argument.begin(), argument.end(), [](unsigned char c) {
+        return std::isalnum(c) || std::string_view("-_=/.,:+@%").find(char(c)) != std::string_view::npos;
+    });
+    if (plain)
+        return std::string(argument);
+    std::string quoted = "'";
+    for (char c : argument)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+} // namespace
+
+std::string HeadlessCommandLine(int argc, char** argv)
+{
+    std::string line = "torvane --headless";
+    for (int i = 1; i < argc; ++i)
+        line += ' ' + ShellWord(argv[i]);
+    return line;
+}
+
+std::optional<int> ParseTorvaneOptions(int argc, char** argv, TorvaneOptions& options, bool windowBuilt)
+{
+    CLI::App app{std::string("Torvane: serves this PC's files to a Commodore 64 as its disk drive, over a serial or "
+                             "parallel cable.\n") +
+                 (windowBuilt ? "Without --headless it opens the server window."
+                              : "This build has no window: it serves with --headless only.")};
+    AddVersionAndExitStatus(app, "torvane",
+                            "  0  stopped by Quit, the close box, Ctrl+C or SIGTERM\n"
+                            "  1  the port cannot be opened, or an error ended the server\n"
+                            "  2  a wrong command line, or the window cannot open");
     app.add_option("--port", options.port, "Port to serve on: COM1-COM4 (serial) or LPT1, LPT2 (parallel cable)")
         ->check([](const std::string& value) {
             return PortIndexOf(value) < 0 ? "unknown port " + value + " (use COM1-COM4, LPT1, LPT2)" : std::string();
@@ -37,14 +69,10 @@ bool ParseTorvaneOptions(int argc, char** argv, TorvaneOptions& options, int& ex
     app.add_flag("--headless", options.headless,
                  "Serve at once without a window; log lines go to standard output; SIGINT, SIGTERM or SIGHUP stops");
     app.add_flag("--allow-delete", options.allowDelete, "Headless: turn \"Protect deleting\" off");
-    app.add_flag("--verbose", options.verbose, "Headless: also print the status texts the window shows in its caption");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        exitCode = app.exit(error);
-        return false;
-    }
-    return true;
+    app.add_flag("--verbose", options.verbose,
+                 "Headless: also print the status texts the window shows in its caption and a summary of each "
+                 "finished load or save");
+    return ParseCommandLine(app, argc, argv, "torvane");
 }
 
 } // namespace torvane

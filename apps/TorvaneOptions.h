@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,14 @@ struct TorvaneOptions {
     bool verbose = false;
 };
 
-// Parses the command line; on --help or an error prints what CLI11 prints
-// and returns its exit status in `exitCode`, with false as the result.
-bool ParseTorvaneOptions(int argc, char** argv, TorvaneOptions& options, int& exitCode);
+// Parses the command line. Nothing when the program goes on; otherwise the
+// exit status after --help, --version or a usage error (already reported).
+// `windowBuilt` says whether this build can open the window.
+std::optional<int> ParseTorvaneOptions(int argc, char** argv, TorvaneOptions& options, bool windowBuilt);
+
+// This command line as a shell takes it, with --headless after the program's
+// name: what to run where the window cannot open.
+std::string HeadlessCommandLine(int argc, char** argv);
 
 // Index of a port name in the port choice ("com2" -> 1); -1 when unknown.
 int PortIndexOf(const std::string& name);

@@ -3,6 +3,8 @@
 #include "ClientDevice.h"
 #include "ClientListing.h"
 #include "ClientTransfers.h"
+#include "CommandLine.h"
+#include "WatchedPort.h"
 #include "link/TickSource.h"
 #include "peer/Peer.h"
 #include "peer/PeerTransfers.h"
@@ -18,7 +20,7 @@ int Ping(Peer& peer)
 {
     if (!peer.OpenTransaction()) {
         std::cerr << "torvane-client: " << TransferResult{TransferOutcome::NoEcho}.Message() << std::endl;
-        return 1;
+        return RuntimeErrorStatus;
     }
     std::cout << "Server answered 0xEF" << std::endl;
     return 0;
@@ -29,6 +31,11 @@ int Ping(Peer& peer)
 int main(int argc, char** argv)
 {
     CLI::App app{"torvane-client: plays the C64's side of the cable against a running Torvane server."};
+    AddVersionAndExitStatus(app, "torvane-client",
+                            "  0  the verb succeeded\n"
+                            "  1  it failed: no answer, no such file, a disk command not answered ok, a device\n"
+                            "     that cannot be opened\n"
+                            "  2  a wrong command line");
     std::string device;
     app.add_option("--device", device, "Serial device wired to the server, e.g. /dev/ttyUSB0; or tcp:HOST:PORT[,ip232] for a server "
                    "listening on the network (--device COM1=listen:PORT)")->required();
@@ -49,25 +56,37 @@ int main(int argc, char** argv)
     auto* cmd = app.add_subcommand("cmd", "Send a disk command and print the answer (ok, error, delete error, ...)");
     cmd->add_option("TEXT", commandText, "The command as the C64 types it, e.g. s:old.prg; sent in the C64's capitals")
         ->required();
-    CLI11_PARSE(app, argc, argv);
+    if (const auto exitStatus = ParseCommandLine(app, argc, argv, "torvane-client"))
+        return *exitStatus;
 
+    MonotonicTickSource ticks;
     std::string error;
-    const auto port = OpenClientDevice(device, error);
+    const auto port = OpenClientDevice(device, ticks, error);
     if (!port) {
         std::cerr << "torvane-client: " << error << std::endl;
-        return 1;
+        return RuntimeErrorStatus;
     }
-    MonotonicTickSource ticks;
     Peer peer(*port, ticks);
-    if (ping->parsed())
-        return Ping(peer);
-    if (load->parsed())
-        return LoadVerb(peer, loadName, loadOut);
-    if (save->parsed())
-        return SaveVerb(peer, saveFile, saveName);
-    if (dir->parsed())
-        return DirVerb(peer, rawPath);
-    if (cmd->parsed())
-        return CommandVerb(peer, commandText);
-    return 1;
+    try {
+        // What an earlier run left on the line would be taken for answers.
+        if (!peer.DiscardInput()) {
+            std::cerr << "torvane-client: " << device << ": " << TransferResult{TransferOutcome::Noise}.Message()
+                      << std::endl;
+            return RuntimeErrorStatus;
+        }
+        if (ping->parsed())
+            return Ping(peer);
+        if (load->parsed())
+            return LoadVerb(peer, loadName, loadOut);
+        if (save->parsed())
+            return SaveVerb(peer, saveFile, saveName);
+        if (dir->parsed())
+            return DirVerb(peer, rawPath);
+        if (cmd->parsed())
+            return CommandVerb(peer, commandText);
+    } catch (const DeviceFault& fault) {
+        std::cerr << "torvane-client: " << fault.what() << std::endl;
+        return RuntimeErrorStatus;
+    }
+    return UsageErrorStatus;
 }

@@ -1,7 +1,10 @@
+#include "CommandLine.h"
 #include "TorvaneOptions.h"
 
 #include "console/Headless.h"
+#if TORVANE_WINDOW
 #include "window/WindowMain.h"
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -22,7 +25,7 @@ bool ApplyAssignments(const char* option, const std::vector<std::string>& assign
         for (const auto& assignment : assignments)
             map.Override(assignment);
     } catch (const std::invalid_argument& error) {
-        std::cerr << "torvane: " << option << ": " << error.what() << std::endl;
+        UsageError("torvane", std::string(option) + ": " + error.what());
         return false;
     }
     return true;
@@ -39,18 +42,17 @@ bool BuildSettings(const TorvaneOptions& options, ServerSettings& settings)
 int main(int argc, char** argv)
 {
     TorvaneOptions options;
-    int exitCode = 0;
-    if (!ParseTorvaneOptions(argc, argv, options, exitCode))
-        return exitCode;
+    if (const auto exitStatus = ParseTorvaneOptions(argc, argv, options, TORVANE_WINDOW))
+        return *exitStatus;
 
     ServerSettings settings;
     if (!BuildSettings(options, settings))
-        return 2;
+        return UsageErrorStatus;
     // The root of the default drive, fixed now; the program also works in it.
     settings.servedFolder = std::filesystem::absolute(options.dir.empty() ? "." : options.dir).string();
     if (chdir(settings.servedFolder.c_str()) != 0) {
         std::cerr << "torvane: cannot serve " << settings.servedFolder << ": " << std::strerror(errno) << std::endl;
-        return 2;
+        return RuntimeErrorStatus;
     }
 
     if (options.headless) {
@@ -61,9 +63,14 @@ int main(int argc, char** argv)
         headless.settings = settings;
         return RunHeadless(headless);
     }
+#if TORVANE_WINDOW
     WindowOptions window;
     window.portIndex = PortIndexOf(options.port);
     window.start = options.start;
     window.settings = settings;
+    window.headlessCommand = HeadlessCommandLine(argc, argv);
     return RunWindow(argc, argv, window);
+#else
+    return UsageError("torvane", "this build has no window: run " + HeadlessCommandLine(argc, argv));
+#endif
 }

@@ -1,19 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the window need,
-# only those that are missing, as root or through sudo. With "fuzz", also
-# clang and libFuzzer for `make fuzz`.
+# Installs the Debian packages a build needs, only those that are missing,
+# as root or through sudo. Give the parts the build has:
+#   core     the compiler, CMake and what the headless server needs
+#   window   Qt and the fonts of the window
+#   tests    GoogleTest, the benchmark library, and the tools the checks of
+#            the package and of the build without Qt use
+#   package  what `make deb` needs to compute the dependencies
+#   fuzz     clang and libFuzzer, for `make fuzz`
+# Without arguments: all but fuzz.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev
-  libgtest-dev libgmock-dev libcli11-dev libbenchmark-dev
-  fonts-arkpandora fonts-dejavu-core
-  xvfb xauth
+declare -A parts=(
+  [core]="cmake ninja-build g++ pkg-config libcli11-dev"
+  [window]="qt6-base-dev libgl-dev fonts-arkpandora fonts-dejavu-core"
+  [tests]="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dpkg-dev file lintian man-db systemd"
+  [package]="dpkg-dev file"
+  [fuzz]="clang libclang-rt-14-dev"
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
+
+chosen=("$@")
+[ ${#chosen[@]} -gt 0 ] || chosen=(core window tests package)
+packages=()
+for part in "${chosen[@]}"; do
+  if [ -z "${parts[$part]+set}" ]; then
+    echo "install-deps.sh: unknown part '$part' (use: ${!parts[*]})" >&2
+    exit 2
+  fi
+  read -ra more <<<"${parts[$part]}"
+  packages+=("${more[@]}")
+done
 
 missing=()
 for p in "${packages[@]}"; do

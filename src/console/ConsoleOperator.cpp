@@ -1,6 +1,7 @@
 #include "console/ConsoleOperator.h"
 
 #include "console/TerminalText.h"
+#include "console/TransferFigures.h"
 
 namespace torvane {
 
@@ -30,6 +31,22 @@ void ConsoleOperator::ShowStatus(const std::string& text)
 bool ConsoleOperator::ProcessMessages()
 {
     return stopRequested_.load(std::memory_order_relaxed);
+}
+
+void ConsoleOperator::TransferOpened(Direction direction, const std::string& name)
+{
+    direction_ = direction;
+    transferName_ = name;
+    transferStart_ = std::chrono::steady_clock::now();
+}
+
+void ConsoleOperator::TransferFinished(uint64_t bytes)
+{
+    if (!verbose_)
+        return;
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - transferStart_;
+    out_ << (direction_ == Direction::Load ? "Sent " : "Received ") << transferName_ << ": "
+         << SummaryFigures(bytes, taken.count()) << std::endl;
 }
 
 } // namespace torvane

@@ -4,14 +4,19 @@
 #include "server/ServerOperator.h"
 
 #include <atomic>
+#include <chrono>
 #include <ostream>
 
 namespace torvane {
 
 // The operator of the headless mode: log lines go to a stream as they
 // happen, a stop request (a signal) counts as Quit. It has no progress bar
-// and no controls to lock.
-class ConsoleOperator final : public OperatorLog, public OperatorSettings, public MessagePump {
+// and no controls to lock. When verbose it also shows the status texts and
+// sums up each finished load and save in a line of its own.
+class ConsoleOperator final : public OperatorLog,
+                              public OperatorSettings,
+                              public MessagePump,
+                              public TransferObserver {
 public:
     ConsoleOperator(std::ostream& out, int portIndex, bool protectDeleting, bool verbose,
                     const std::atomic<bool>& stopRequested);
@@ -21,6 +26,8 @@ public:
     int SelectedPort() const override { return portIndex_; }
     bool ProtectDeleting() const override { return protectDeleting_; }
     bool ProcessMessages() override;
+    void TransferOpened(Direction direction, const std::string& name) override;
+    void TransferFinished(uint64_t bytes) override;
 
 private:
     std::ostream& out_;
@@ -28,6 +35,10 @@ private:
     bool protectDeleting_;
     bool verbose_;
     const std::atomic<bool>& stopRequested_;
+    // The transfer under way.
+    Direction direction_ = Direction::Load;
+    std::string transferName_;
+    std::chrono::steady_clock::time_point transferStart_;
 };
 
 } // namespace torvane

@@ -2,6 +2,7 @@
 
 #include "console/ConsoleOperator.h"
 #include "server/ErrorText.h"
+#include "server/hostfs/HostPath.h"
 
 #include <atomic>
 #include <csignal>
@@ -41,8 +42,11 @@ int RunHeadless(const HeadlessOptions& options)
 {
     InstallStopHandlers();
     ConsoleOperator op(std::cout, options.portIndex, options.protectDeleting, options.verbose, stopRequested);
-    ServerStack stack(ServerOperator{op, op}, op, options.settings);
+    ServerStack stack(ServerOperator{op, op, nullptr, nullptr, &op}, op, options.settings);
     try {
+        const std::string portName(PortNames.at(size_t(options.portIndex)));
+        std::cout << "Serving " << AbsoluteFolder(options.settings.servedFolder) << " on " << portName << " = "
+                  << options.settings.devices.PathOf(portName) << std::endl;
         // True when it served and was stopped; false when the port failed.
         return stack.server.Start() ? 0 : 1;
     } catch (const std::exception& error) {

@@ -9,7 +9,8 @@ std::string PortFailure::Text() const
     std::string text = device + ": ";
     if (!action.empty())
         text += action + ": ";
-    return text + (reason.empty() ? std::string(std::strerror(code)) : reason);
+    text += reason.empty() ? std::string(std::strerror(code)) : reason;
+    return fix.empty() ? text : text + "; " + fix;
 }
 
 } // namespace torvane

@@ -2,6 +2,7 @@
 
 #include "link/FdPort.h"
 #include "link/LowLatency.h"
+#include "link/SerialOpenFailure.h"
 #include "link/SystemError.h"
 
 #include <cerrno>
@@ -38,10 +39,11 @@ private:
     bool lowLatencySwitchedOn_ = false;
 };
 
-void Configure(int fd, termios tio)
+// Errors name the device: the user may not know which one a port stands for.
+void Configure(int fd, termios tio, const std::string& path)
 {
     if (ioctl(fd, TIOCEXCL) != 0)
-        throw SystemError(errno);
+        throw SystemError(errno, path);
 
     cfmakeraw(&tio);
     tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB);
@@ -51,20 +53,15 @@ void Configure(int fd, termios tio)
     cfsetispeed(&tio, B115200);
     cfsetospeed(&tio, B115200);
     if (tcsetattr(fd, TCSANOW, &tio) != 0)
-        throw SystemError(errno);
+        throw SystemError(errno, path);
 
     // DTR off, RTS on. A pseudo-terminal has no modem lines: not an error.
     const int dtr = TIOCM_DTR;
     const int rts = TIOCM_RTS;
     for (const auto& [request, line] : {std::pair{TIOCMBIC, &dtr}, std::pair{TIOCMBIS, &rts}}) {
         if (ioctl(fd, request, line) != 0 && errno != ENOTTY && errno != EINVAL)
-            throw SystemError(errno);
+            throw SystemError(errno, path);
     }
-}
-
-PortFailure HeldByAnotherProgram(const std::string& path)
-{
-    return PortFailure{path, "", EBUSY, "in use by another program"};
 }
 
 } // namespace
@@ -73,13 +70,11 @@ std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path, PortFailur
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        // What another program's exclusive mode answers an ordinary user.
-        if (errno == EBUSY)
-            failure = HeldByAnotherProgram(path);
+        failure = SerialOpenFailure(path, errno);
         return nullptr;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        failure = errno == EWOULDBLOCK ? HeldByAnotherProgram(path) : PortFailure{path, "locking it", errno};
+        failure = errno == EWOULDBLOCK ? SerialOpenFailure(path, EBUSY) : PortFailure{path, "locking it", errno};
         ::close(fd);
         return nullptr;
     }
@@ -87,10 +82,10 @@ std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path, PortFailur
     if (tcgetattr(fd, &original) != 0) {
         const int error = errno;
         ::close(fd);
-        throw SystemError(error);
+        throw SystemError(error, error == ENOTTY ? path + " is not a serial port" : path);
     }
     auto port = std::make_unique<SerialDevicePort>(fd, original);
-    Configure(fd, original);
+    Configure(fd, original, path);
     port->AskForLowLatency();
     return port;
 }

@@ -13,9 +13,10 @@ namespace torvane {
 // held against other programs (an advisory lock, which binds root too, and
 // the terminal's exclusive mode); closing the port gives it back as it was
 // found: its own settings, not exclusive, unlocked.
-// Null when the device cannot be opened; `failure` then says so when another
-// program holds it. Throws SystemError when it opened but cannot be
-// configured (the device is given back and closed again).
+// Null when the device cannot be opened; `failure` then says why, and how
+// to fix it where there is a usual way. Throws SystemError, naming the
+// device, when it opened but cannot be configured (the device is given back
+// and closed again).
 std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path, PortFailure& failure);
 // The same where the reason does not matter.
 std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path);

@@ -1,24 +1,34 @@
 #include "link/SystemError.h"
 
 #include <cstring>
-#include <string>
 
 namespace torvane {
 
 namespace {
 
-std::string Describe(int code)
+std::string DetailOf(int code, const std::string& subject)
+{
+    std::string description = "A call to an OS function failed";
+    if (code != 0) {
+        description = std::strerror(code);
+        while (!description.empty() && (description.back() == '.' || description.back() == ' '))
+            description.pop_back();
+    }
+    return subject.empty() ? description : subject + ": " + description;
+}
+
+std::string Describe(int code, const std::string& detail)
 {
     if (code == 0)
-        return "A call to an OS function failed";
-    std::string description = std::strerror(code);
-    while (!description.empty() && (description.back() == '.' || description.back() == ' '))
-        description.pop_back();
-    return "System Error.  Code: " + std::to_string(code) + ".\n" + description;
+        return detail;
+    return "System Error.  Code: " + std::to_string(code) + ".\n" + detail;
 }
 
 } // namespace
 
-SystemError::SystemError(int code) : std::runtime_error(Describe(code)), code_(code) {}
+SystemError::SystemError(int code, const std::string& subject)
+    : std::runtime_error(Describe(code, DetailOf(code, subject))), code_(code), detail_(DetailOf(code, subject))
+{
+}
 
 } // namespace torvane

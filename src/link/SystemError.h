@@ -1,18 +1,24 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 namespace torvane {
 
 // A failed operating-system call, with the text the user sees:
-// "System Error.  Code: N.\n<description>".
+// "System Error.  Code: N.\n<description>", or with what it failed on
+// "System Error.  Code: N.\n<subject>: <description>".
 class SystemError : public std::runtime_error {
 public:
-    explicit SystemError(int code);
+    explicit SystemError(int code, const std::string& subject = {});
     int Code() const { return code_; }
+    // The text without its first line: "/dev/null is not a serial port:
+    // Inappropriate ioctl for device".
+    const std::string& Detail() const { return detail_; }
 
 private:
     int code_;
+    std::string detail_;
 };
 
 } // namespace torvane

@@ -2,16 +2,27 @@
 
 #include "packet/Crc8.h"
 
+#include <stdexcept>
+
 namespace torvane {
 
 namespace {
 
 constexpr int NextByteTimeoutMs = 1000;
+// Once this long passes without a byte, what was left of a damaged packet
+// has arrived.
+constexpr int QuietLineMs = 50;
+// A line that does not fall quiet in this long carries something else than
+// a server's answers.
+constexpr int QuietWithinMs = 1000;
+constexpr size_t MaxPayload = 255;
 
 } // namespace
 
 std::vector<uint8_t> Peer::Encode(uint8_t type, std::span<const uint8_t> payload)
 {
+    if (payload.size() > MaxPayload)
+        throw std::length_error("a packet holds at most 255 bytes, not " + std::to_string(payload.size()));
     const auto length = uint8_t(payload.size());
     const uint8_t header[] = {type, length};
     std::vector<uint8_t> wire;
@@ -57,6 +68,17 @@ bool Peer::ReceiveByte(uint8_t& byte, int timeoutMs)
             return true;
     } while (int32_t(ticks_.GetTickCount() - start) <= timeoutMs);
     return false;
+}
+
+bool Peer::DiscardInput()
+{
+    const uint32_t start = ticks_.GetTickCount();
+    uint8_t byte = 0;
+    while (ReceiveByte(byte, QuietLineMs)) {
+        if (int32_t(ticks_.GetTickCount() - start) > QuietWithinMs)
+            return false;
+    }
+    return true;
 }
 
 PeerReceive Peer::ReceivePacket(PeerPacket& packet, int firstByteMs)

@@ -30,6 +30,8 @@ public:
     Peer(BytePort& port, TickSource& ticks) : port_(port), ticks_(ticks) {}
 
     // The wire form of a packet: type, length, header CRC, payload, payload CRC.
+    // Throws std::length_error for a payload of more than 255 bytes, whose
+    // length byte would wrap.
     static std::vector<uint8_t> Encode(uint8_t type, std::span<const uint8_t> payload);
 
     // Sends 0x10 and expects its complement 0xEF within timeoutMs.
@@ -39,6 +41,10 @@ public:
     void SendStatus(TPacketType type) { SendPacket(type, {}); }
     // Receives one byte; false when none came within timeoutMs.
     bool ReceiveByte(uint8_t& byte, int timeoutMs);
+    // Reads and drops what arrives until the line has been quiet for a
+    // moment: the rest of a damaged packet, or what an earlier run left.
+    // False when it did not fall quiet within a second.
+    bool DiscardInput();
     // The first byte is awaited for firstByteMs, each later one for 1000 ms,
     // as the PC does.
     PeerReceive ReceivePacket(PeerPacket& packet, int firstByteMs = 5000);

@@ -8,9 +8,6 @@ namespace {
 
 // The server answers at once; a long silence means it is gone.
 constexpr int AnswerTimeoutMs = 5000;
-// Once this long passes without a byte, what was left of a damaged packet
-// has arrived.
-constexpr int QuietLineMs = 50;
 // A server that did not get the end of a save intact asks for it again at
 // once; this long without a word, it has taken it.
 constexpr int EndTakenMs = 200;
@@ -32,17 +29,22 @@ std::string TransferResult::Message() const
         return std::string("unexpected answer 0x") + digits[reply >> 4] + digits[reply & 0xF] + " from the server";
     }
     case TransferOutcome::TooManyErrors: return "the line keeps damaging packets; giving up";
+    case TransferOutcome::Noise:
+        return "bytes keep coming without a pause, which no server does: is another program or device on the line?";
     case TransferOutcome::Lost:
         return "a repeat request was damaged as well, so the transfer cannot go on safely; try again";
     }
     return {};
 }
 
-void PeerTransfers::DrainLine()
+// Waits out the rest of a damaged packet; false, with the outcome set, when
+// the line does not fall quiet.
+bool PeerTransfers::DrainLine(TransferResult& result)
 {
-    uint8_t byte = 0;
-    while (peer_.ReceiveByte(byte, QuietLineMs)) {
-    }
+    if (peer_.DiscardInput())
+        return true;
+    result.outcome = TransferOutcome::Noise;
+    return false;
 }
 
 bool PeerTransfers::Exchange(const std::vector<uint8_t>& message, PeerPacket& reply, TransferResult& result)
@@ -62,14 +64,16 @@ bool PeerTransfers::Exchange(const std::vector<uint8_t>& message, PeerPacket& re
                 return false;
             }
             ++result.repeatsGiven;
-            DrainLine();
+            if (!DrainLine(result))
+                return false;
             peer_.SendRaw(message);
             break;
         case PeerReceive::TimedOut:
         case PeerReceive::BadHeader:
         case PeerReceive::BadPayload:
             ++result.repeatsAsked;
-            DrainLine();
+            if (!DrainLine(result))
+                return false;
             peer_.SendStatus(ptRepeat);
             askedRepeat = true;
             break;
@@ -168,7 +172,8 @@ void PeerTransfers::EndSave(TransferResult& result)
         }
         // ptRepeat, or a damaged packet that can only have been one.
         ++result.repeatsGiven;
-        DrainLine();
+        if (!DrainLine(result))
+            return;
         peer_.SendRaw(end);
     }
     result.outcome = TransferOutcome::TooManyErrors;

@@ -17,6 +17,9 @@ enum class TransferOutcome {
     OpenError,    // ptOpenError: no such file to load, or it cannot be created
     Unexpected,   // an answer that has no place in a transfer
     TooManyErrors,
+    // Bytes kept coming without a pause where the line should have fallen
+    // quiet: something other than a server is talking.
+    Noise,
     // A repeat request was damaged on its way as well: the server has
     // moved on and what it sent or stored cannot be told any more.
     Lost,
@@ -54,7 +57,7 @@ public:
 private:
     bool Request(uint8_t type, std::span<const uint8_t> name, TransferResult& result);
     bool Exchange(const std::vector<uint8_t>& message, PeerPacket& reply, TransferResult& result);
-    void DrainLine();
+    bool DrainLine(TransferResult& result);
     void Cancel(TransferResult& result, uint8_t reply);
     void EndSave(TransferResult& result);
 

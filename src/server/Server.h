@@ -78,6 +78,8 @@ private:
     // The transfer was broken off: a save over an existing file leaves it
     // as it was. Goes back to waiting for a command.
     void BreakOffTransfer();
+    // Tells the observer that a load or save reached its ptEnd and ended.
+    void ReportTransferFinished();
     bool OpenXferFileForLoad();
     void AnswerOpen(bool opened, TServerState next);
     // What a load and a listing share: the wait for the C64's next request,
@@ -85,7 +87,8 @@ private:
     using BlockSource = std::function<size_t(std::span<uint8_t> into)>;
     enum class OnEnd { KeepWaiting, Stop };
     void AwaitBlockRequest(TServerState sendBlock, OnEnd onEnd);
-    bool SendNextBlock(const BlockSource& source, TServerState awaitRequest);
+    enum class BlockSent { Data, End, Nothing };
+    BlockSent SendNextBlock(const BlockSource& source, TServerState awaitRequest);
     void LoadName();
     void OpenForLoad();
     void LoadAwait();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace torvane {
@@ -46,12 +47,27 @@ public:
     virtual void CloseMainWindow() = 0;
 };
 
+// Told of each load and save, where a front end sums them up for its user.
+// It only watches: nothing of it reaches the cable or the log.
+class TransferObserver {
+public:
+    enum class Direction { Load, Save };
+    virtual ~TransferObserver() = default;
+    // The file of a load is open, or the file of a save created; `name` as
+    // the file system takes it.
+    virtual void TransferOpened(Direction direction, const std::string& name) = 0;
+    // The transfer reached its ptEnd with `bytes` sent or stored. A
+    // transfer that was cancelled or cut off is not finished.
+    virtual void TransferFinished(uint64_t bytes) = 0;
+};
+
 // What a front end hands the server; the jobs it lacks stay null.
 struct ServerOperator {
     OperatorLog& log;
     OperatorSettings& settings;
     ProgressDisplay* progress = nullptr;
     ServingControls* controls = nullptr;
+    TransferObserver* transfers = nullptr;
 };
 
 } // namespace torvane

@@ -47,6 +47,7 @@ bool IsRegularFile(const std::string& hostPath)
 bool TransferFile::OpenForLoad(const std::string& hostPath)
 {
     Abandon();
+    moved_ = 0;
     if (hostPath.empty())
         return false;
     const int fd = OpenBlocking(hostPath, O_RDONLY);
@@ -64,6 +65,7 @@ bool TransferFile::OpenForLoad(const std::string& hostPath)
 bool TransferFile::Create(const std::string& hostPath)
 {
     Abandon();
+    moved_ = 0;
     if (hostPath.empty() || !MayCreateOver(hostPath))
         return false;
     if (IsRegularFile(hostPath)) {
@@ -88,6 +90,7 @@ size_t TransferFile::Read(std::span<uint8_t> into)
         return 0;
     if (got < 0)
         throw FileError(errno);
+    moved_ += uint64_t(got);
     return size_t(got);
 }
 
@@ -103,6 +106,7 @@ void TransferFile::Write(std::span<const uint8_t> bytes)
         if (put <= 0)
             throw FileError::DiskFull();
         done += size_t(put);
+        moved_ += uint64_t(put);
         // A signal cuts a write short too: the user may want to stop.
         if (done < bytes.size() && stopRequested_ && stopRequested_())
             return;

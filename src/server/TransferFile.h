@@ -45,11 +45,14 @@ public:
     // as it was, a save to a new name keeps what was written. Never throws.
     void Abandon() noexcept;
     bool IsOpen() const { return fd_ >= 0; }
+    // Bytes read or written since the file was opened; kept after Close.
+    uint64_t BytesMoved() const { return moved_; }
 
 private:
     StopCheck stopRequested_;
     int fd_ = -1;
     Replacement replacement_;
+    uint64_t moved_ = 0;
 };
 
 } // namespace torvane

@@ -42,6 +42,12 @@ void Server::BreakOffTransfer()
     State = ssWaitCommand;
 }
 
+void Server::ReportTransferFinished()
+{
+    if (op_.transfers)
+        op_.transfers->TransferFinished(XferFile.BytesMoved());
+}
+
 // Accepts or refuses a load, save or listing request once its file is open
 // (or its image built), or not.
 // A late ptOk is logged; the transfer goes on all the same.
@@ -87,7 +93,10 @@ void Server::OpenForLoad()
     SetProgressEnabled(true);
     LogLine("Sending file:" + XferName);
 
-    AnswerOpen(found && OpenXferFileForLoad(), ssLoadAwait);
+    const bool opened = found && OpenXferFileForLoad();
+    AnswerOpen(opened, ssLoadAwait);
+    if (opened && op_.transfers)
+        op_.transfers->TransferOpened(TransferObserver::Direction::Load, XferName);
 }
 
 // The C64 asks for the next block with ptOk, for the last packet again
@@ -119,24 +128,24 @@ void Server::AwaitBlockRequest(TServerState sendBlock, OnEnd onEnd)
 }
 
 // Sends the next block that `source` gives, or ptEnd when it gives none,
-// which ends the transfer. True when a block went out.
-bool Server::SendNextBlock(const BlockSource& source, TServerState awaitRequest)
+// which ends the transfer; nothing when the source gave up at the user's
+// stop (a file that does not answer), which is not the end.
+Server::BlockSent Server::SendNextBlock(const BlockSource& source, TServerState awaitRequest)
 {
     link_.TimeoutMs = SendTimeoutMs;
     TPacket& tx = packets_.TxPacket;
     tx.Length = uint8_t(source(std::span(tx.Data).first(BlockSize)));
-    // A file that does not answer gave up at the user's stop: not the end.
     if (link_.AbortRequested)
-        return false;
+        return BlockSent::Nothing;
     if (tx.Length == 0) {
         packets_.SendStatus(ptEnd);
         EndTransfer();
-        return false;
+        return BlockSent::End;
     }
     tx.PacketType = ptData;
     packets_.SendPacket();
     State = awaitRequest;
-    return true;
+    return BlockSent::Data;
 }
 
 // A ptEnd from the C64 is no answer during a load: it keeps waiting.
@@ -147,10 +156,14 @@ void Server::LoadAwait()
 
 void Server::LoadBlock()
 {
-    if (!SendNextBlock([this](std::span<uint8_t> into) { return XferFile.Read(into); }, ssLoadAwait))
-        return;
-    ProgressCount += ProgressPerPacket;
-    SetProgressPosition(ProgressPosition(ProgressCount, XferSize));
+    switch (SendNextBlock([this](std::span<uint8_t> into) { return XferFile.Read(into); }, ssLoadAwait)) {
+    case BlockSent::Data:
+        ProgressCount += ProgressPerPacket;
+        SetProgressPosition(ProgressPosition(ProgressCount, XferSize));
+        break;
+    case BlockSent::End: ReportTransferFinished(); break;
+    case BlockSent::Nothing: break;
+    }
 }
 
 void Server::SaveName()
@@ -164,7 +177,10 @@ void Server::SaveName()
 void Server::OpenForSave()
 {
     const auto path = files_.ResolveForCreate(XferName);
-    AnswerOpen(path && XferFile.Create(*path), ssSaveAwait);
+    const bool created = path && XferFile.Create(*path);
+    AnswerOpen(created, ssSaveAwait);
+    if (created && op_.transfers)
+        op_.transfers->TransferOpened(TransferObserver::Direction::Save, XferName);
 }
 
 void Server::SaveAwait()
@@ -192,7 +208,10 @@ void Server::SaveAwait()
         link_.TimeoutMs = SendTimeoutMs;
         packets_.SendPacket();
         break;
-    case ptEnd: EndTransfer(); break;
+    case ptEnd:
+        EndTransfer();
+        ReportTransferFinished();
+        break;
     case ptCancel: BreakOffTransfer(); break;
     default: break;
     }

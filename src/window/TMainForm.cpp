@@ -1,12 +1,16 @@
 #include "window/TMainForm.h"
 
 #include "Version.h"
+#include "link/NetworkDevice.h"
+#include "link/PortChoice.h"
 #include "server/ErrorText.h"
+#include "server/hostfs/HostPath.h"
 #include "window/ApplicationTitle.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -35,14 +39,16 @@ QString FromView(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-QString Banner()
+// The fifth line names the served folder, shortened in its middle where it
+// would not fit the pane's width.
+QString Banner(const QString& servedFolder, const QFontMetrics& metrics, int width)
 {
     const QString product = FromView(ProductName);
     return FromView(ProductTitle) + " - this PC as a disk drive for the C64\n"
          + "Written by the " + product + " developers\n"
          + "\n"
-         + "Contact: the " + product + " developers (see README.md)\n"
-         + "Source and how to build it: see README.md\n";
+         + "Contact, source and how to build it: see README.md\n"
+         + metrics.elidedText("Serving " + servedFolder, Qt::ElideMiddle, width) + "\n";
 }
 
 // Verdana at 11 pixels; where it is missing, the closest sans of that size.
@@ -85,12 +91,12 @@ TMainForm::TMainForm(const ServerSettings& settings, int portIndex)
     setFont(ControlFont());
     move(OuterPosition); // before the window exists: the frame's corner
     FitOuterSize();
-    CreateControls();
+    CreateControls(settings);
     rgPort->SetItemIndex(portIndex);
     FormCreate();
 }
 
-void TMainForm::CreateControls()
+void TMainForm::CreateControls(const ServerSettings& settings)
 {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setGeometry(8, 104, 401, 177);
@@ -99,7 +105,10 @@ void TMainForm::CreateControls()
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setPlainText(Banner());
+    // The width a line has before it wraps; the viewport is not laid out yet.
+    const int lineWidth = Memo1->contentsRect().width() - 2 * int(Memo1->document()->documentMargin());
+    Memo1->setPlainText(Banner(QString::fromStdString(AbsoluteFolder(settings.servedFolder)), Memo1->fontMetrics(),
+                               lineWidth));
 
     btnQuit1 = new QPushButton(QStringLiteral("Quit"), this);
     btnQuit1->setGeometry(248, 295, 92, 31);
@@ -114,6 +123,12 @@ void TMainForm::CreateControls()
                              QStringLiteral("Com4"), QStringLiteral("Lpt1"), QStringLiteral("Lpt2")},
                             3, this);
     rgPort->setGeometry(8, 16, 249, 57);
+    for (int i = 0; i < rgPort->ItemCount(); ++i) {
+        const std::string& device = settings.devices.PathOf(std::string(PortNames.at(size_t(i))));
+        // A network form says so: the port is then no cable of this PC.
+        const bool onNetwork = ParseNetworkDevice(device).has_value();
+        rgPort->Item(i)->setToolTip(QString::fromStdString(onNetwork ? "on the network: " + device : device));
+    }
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setGeometry(8, 80, 401, 16);

@@ -60,7 +60,9 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    void CreateControls();
+    // The banner names the served folder, the port buttons' tips the
+    // devices behind them.
+    void CreateControls(const ServerSettings& settings);
     void FormCreate();
     void FormClose(QCloseEvent* event);
     void btnQuit1Click();

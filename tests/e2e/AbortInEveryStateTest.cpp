@@ -25,12 +25,29 @@ const auto NewContent = Pattern(40000, 7);
 // The real server on a pseudo-terminal, serving a folder that holds
 // old.prg; the C64's side is driven step by step from here.
 struct Session {
-    Session()
-        : server({TORVANE_BIN, "--headless", "--device", "COM1=" + pty.slavePath(), "--dir", served.path().string()}),
-          cable(pty.ReleaseMaster()), peer(cable, ticks)
+    explicit Session(const std::vector<std::string>& options = {})
+        : server(ServerCommand(options)), cable(pty.ReleaseMaster()), peer(cable, ticks)
     {
         served.Write("old.prg", OldContent);
     }
+
+    std::vector<std::string> ServerCommand(const std::vector<std::string>& options) const
+    {
+        std::vector<std::string> argv{TORVANE_BIN, "--headless", "--device", "COM1=" + pty.slavePath(), "--dir",
+                                      served.path().string()};
+        argv.insert(argv.end(), options.begin(), options.end());
+        return argv;
+    }
+
+    // Sends a disk command without waiting for its answer.
+    bool CommandSent(const char* text)
+    {
+        if (!peer.OpenTransaction())
+            return false;
+        peer.SendPacket(ptDiskCommand, AsBytes(text));
+        return true;
+    }
+    bool Exists(const char* name) const { return std::filesystem::exists(served.path() / name); }
 
     // The server's next packet is of this type.
     bool Answered(uint8_t type)
@@ -71,7 +88,13 @@ struct Row {
     std::function<bool(Session&)> reach;
     // What new.prg holds afterwards; nullopt: it does not exist.
     std::optional<std::vector<uint8_t>> newFile;
+    // "Protect deleting" off.
+    bool allowDelete = false;
+    // What else the folder must hold afterwards.
+    std::function<void(const Session&)> alsoHolds = [](const Session&) {};
 };
+
+const auto Other = Pattern(3000, 3);
 
 std::vector<uint8_t> FirstBlocks(size_t count)
 {
@@ -143,10 +166,66 @@ TEST(AbortInEveryState, SigtermEndsTheServerAndLosesNothing)
              }
          },
          std::nullopt},
+        {"listing: waiting for the first ptOk", [](Session& s) { return s.Requested(ptLoad, "$"); }, std::nullopt},
+        {"listing: waiting after a chunk",
+         [](Session& s) {
+             if (!s.Requested(ptLoad, "$"))
+                 return false;
+             s.peer.SendStatus(ptOk);
+             return s.Answered(ptData);
+         },
+         std::nullopt},
+        {"listing: in the middle of the C64's answer",
+         [](Session& s) {
+             if (!s.Requested(ptLoad, "$"))
+                 return false;
+             s.peer.SendRaw(std::span(OkWire).first(1));
+             return true;
+         },
+         std::nullopt},
+        // A scratch cut off before its request is complete deletes nothing.
+        {"disk command: in the middle of a scratch, Protect deleting off",
+         [](Session& s) {
+             if (!s.peer.OpenTransaction())
+                 return false;
+             const auto request = Peer::Encode(ptDiskCommand, AsBytes("S:OLD.PRG"));
+             s.peer.SendRaw(std::span(request).first(request.size() - 1));
+             return true;
+         },
+         std::nullopt, true},
+        {"disk command: after a scratch, Protect deleting off",
+         [](Session& s) {
+             s.served.Write("gone.prg", Other);
+             return s.CommandSent("S:GONE.PRG") && s.Answered(ptOk);
+         },
+         std::nullopt, true, [](const Session& s) { EXPECT_FALSE(s.Exists("gone.prg")); }},
+        // The file is under one name or the other, whole; never under both
+        // or neither.
+        {"disk command: a rename in flight",
+         [](Session& s) {
+             s.served.Write("a.prg", Other);
+             return s.CommandSent("R:B.PRG=A.PRG");
+         },
+         std::nullopt, false,
+         [](const Session& s) {
+             EXPECT_NE(s.Exists("a.prg"), s.Exists("b.prg"));
+             EXPECT_TRUE(s.served.Read(s.Exists("a.prg") ? "a.prg" : "b.prg") == Other);
+         }},
+        {"disk command: a scratch in flight, Protect deleting off",
+         [](Session& s) {
+             s.served.Write("gone.prg", Other);
+             return s.CommandSent("S:GONE.PRG");
+         },
+         std::nullopt, true,
+         [](const Session& s) {
+             if (s.Exists("gone.prg")) {
+                 EXPECT_TRUE(s.served.Read("gone.prg") == Other);
+             }
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.state);
-        Session s;
+        Session s(row.allowDelete ? std::vector<std::string>{"--allow-delete"} : std::vector<std::string>());
         ASSERT_TRUE(s.server.WaitForOutput(Waiting)) << s.server.Output() << s.server.Errors();
         ASSERT_TRUE(row.reach(s)) << s.server.Output();
 
@@ -160,5 +239,6 @@ TEST(AbortInEveryState, SigtermEndsTheServerAndLosesNothing)
             EXPECT_TRUE(s.served.Read("new.prg") == *row.newFile);
         }
         EXPECT_EQ(UnfinishedSaves(s.served.path()), std::vector<std::string>());
+        row.alsoHolds(s);
     }
 }

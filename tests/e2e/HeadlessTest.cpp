@@ -18,6 +18,13 @@ namespace {
 
 const std::string Waiting = "Waiting for command from C64...\n";
 
+// The first line: the folder served (here the one the tests run in), the
+// port and its device.
+std::string StartLine(const std::string& port, const std::string& device)
+{
+    return "Serving " + std::filesystem::current_path().string() + " on " + port + " = " + device + "\n";
+}
+
 // The real server on one end of a pseudo-terminal, the C64's side in this
 // process on the other.
 struct HeadlessServer : ::testing::Test {
@@ -45,7 +52,8 @@ TEST_F(HeadlessServer, AnswersPingAndStopsOnSigterm)
 
     server.Signal(SIGTERM);
     EXPECT_EQ(server.Wait(), 0);
-    EXPECT_EQ(server.Output(), "Initialising port COM1\n" + Waiting + "Action\nTimeOut error\n" + Waiting + " terminated!\n");
+    EXPECT_EQ(server.Output(), StartLine("COM1", pty.slavePath()) + "Initialising port COM1\n" + Waiting +
+                                   "Action\nTimeOut error\n" + Waiting + " terminated!\n");
     EXPECT_EQ(server.Errors(), "");
 }
 
@@ -71,7 +79,9 @@ TEST(Headless, PortThatCannotBeOpened)
 {
     ChildProcess server({TORVANE_BIN, "--headless", "--port", "COM3", "--device", "COM3=/nonexistent"});
     EXPECT_EQ(server.Wait(), 1);
-    EXPECT_EQ(server.Output(), "Initialising port COM3\nCan't initialize port COM3\n");
+    EXPECT_EQ(server.Output(), StartLine("COM3", "/nonexistent") +
+                                   "Initialising port COM3\nCan't initialize port COM3\n/nonexistent: No such file or "
+                                   "directory; ls /dev/serial/by-id/ lists the serial adapters plugged in\n");
 }
 
 TEST(Headless, ParallelPortThatCannotBeHadSaysWhy)
@@ -109,7 +119,8 @@ TEST(Headless, ParallelPortThatCannotBeHadSaysWhy)
         EXPECT_EQ(server.Wait(), 1);
         std::vector<std::string> logs;
         for (const auto& reason : c.reasons)
-            logs.push_back("Initialising port " + c.port + "\nCan't initialize port " + c.port + "\n" + reason + "\n");
+            logs.push_back(StartLine(c.port, c.device) + "Initialising port " + c.port + "\nCan't initialize port " +
+                           c.port + "\n" + reason + "\n");
         EXPECT_THAT(server.Output(), ::testing::AnyOfArray(logs));
     }
 }
@@ -118,8 +129,19 @@ TEST(Headless, DeviceThatIsNotASerialLineEndsWithTheSystemError)
 {
     ChildProcess server({TORVANE_BIN, "--headless", "--device", "COM1=/dev/null"});
     EXPECT_EQ(server.Wait(), 1);
-    EXPECT_EQ(server.Output(), "Initialising port COM1\n");
-    EXPECT_EQ(server.Errors(), "System Error.  Code: 25.\nInappropriate ioctl for device.\n");
+    EXPECT_EQ(server.Output(), StartLine("COM1", "/dev/null") + "Initialising port COM1\n");
+    EXPECT_EQ(server.Errors(), "System Error.  Code: 25.\n/dev/null is not a serial port: Inappropriate ioctl for device.\n");
+}
+
+TEST(Headless, StartLineNamesTheServedFolderThePortAndItsDevice)
+{
+    TempDir served;
+    ChildProcess server({TORVANE_BIN, "--headless", "--dir", served.path().string(), "--port", "com2", "--device",
+                         "COM2=/nonexistent/ttyUSB0"});
+    EXPECT_EQ(server.Wait(), 1);
+    const std::string output = server.Output();
+    EXPECT_EQ(output.substr(0, output.find('\n') + 1),
+              "Serving " + served.path().string() + " on COM2 = /nonexistent/ttyUSB0\n");
 }
 
 TEST(Headless, BadOptionsAreRefusedWithAMessage)
@@ -137,7 +159,7 @@ TEST_F(HeadlessServer, HangUpStopsAsQuit)
 {
     server.Signal(SIGHUP);
     EXPECT_EQ(server.Wait(), 0);
-    EXPECT_EQ(server.Output(), "Initialising port COM1\n" + Waiting + " terminated!\n");
+    EXPECT_EQ(server.Output(), StartLine("COM1", pty.slavePath()) + "Initialising port COM1\n" + Waiting + " terminated!\n");
 }
 
 // A name saved from the C64 may hold any byte: in the log it can neither

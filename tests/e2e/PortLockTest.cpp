@@ -51,7 +51,7 @@ TEST(PortLock, ASecondServerOnTheSameDeviceIsRefusedEvenAsRoot)
     ChildProcess second({TORVANE_BIN, "--headless", "--device", "COM1=" + pty.slavePath(), "--dir", served.path().string()});
     EXPECT_EQ(second.Wait(), 1);
     EXPECT_NE(second.Output().find("Initialising port COM1\nCan't initialize port COM1\n" + pty.slavePath() +
-                                   ": in use by another program\n"),
+                                   ": in use by another program; close that program"),
               std::string::npos)
         << second.Output();
 

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <regex>
 
 using namespace torvane;
 using namespace torvane::test;
@@ -20,9 +21,16 @@ constexpr uint64_t PacketSize = 259; // a full block on the wire
 // The real server serving a fresh directory on one end of the cable and
 // the client, run once per verb, on the other.
 struct HeadlessTransfer : ::testing::Test {
-    HeadlessTransfer()
-        : server({TORVANE_BIN, "--headless", "--device", "COM1=" + cable.FirstPath(), "--dir", served.path().string()})
+    explicit HeadlessTransfer(std::vector<std::string> options = {})
+        : server(ServerCommand(std::move(options)))
     {
+    }
+
+    std::vector<std::string> ServerCommand(std::vector<std::string> options) const
+    {
+        options.insert(options.begin(), {TORVANE_BIN, "--headless", "--device", "COM1=" + cable.FirstPath(), "--dir",
+                                         served.path().string()});
+        return options;
     }
 
     void SetUp() override { ASSERT_TRUE(server.WaitForOutput(Waiting)) << server.Output() << server.Errors(); }
@@ -47,6 +55,11 @@ struct HeadlessTransfer : ::testing::Test {
     CableSimulator cable;
     ChildProcess server;
     std::unique_ptr<ChildProcess> client;
+};
+
+// With --verbose the server also sums up each finished transfer.
+struct VerboseHeadlessTransfer : HeadlessTransfer {
+    VerboseHeadlessTransfer() : HeadlessTransfer({"--verbose"}) {}
 };
 
 } // namespace
@@ -128,4 +141,33 @@ TEST_F(HeadlessTransfer, DirPrintsTheListingAsTheC64ListsItAndStoresItsImage)
     ASSERT_EQ(image.size(), 59u + 6 * 32);
     EXPECT_TRUE(std::equal(torvane::ListHeader.begin(), torvane::ListHeader.end(), image.begin()));
     EXPECT_TRUE(std::equal(torvane::ListTrailer.begin(), torvane::ListTrailer.end(), image.end() - 23));
+}
+
+TEST_F(VerboseHeadlessTransfer, EachFinishedLoadAndSaveIsSummedUp)
+{
+    served.Write("Game.prg", Pattern(1000));
+    ASSERT_EQ(Client({"load", "game.prg", (local.path() / "game.prg").string()}), 0) << client->Errors();
+    ASSERT_EQ(Client({"save", local.Write("notes.txt", Pattern(600)).string()}), 0) << client->Errors();
+    // A listing is no file's transfer.
+    ASSERT_EQ(Client({"dir"}), 0) << client->Errors();
+    // One that does not finish: no such file.
+    EXPECT_EQ(Client({"load", "nothing", (local.path() / "nothing").string()}), 1);
+    ASSERT_TRUE(server.WaitForOutput("Sending file:nothing\n[status] Torvane V5.2 Waiting...\n" + Waiting))
+        << server.Output();
+
+    const std::string output = server.Output();
+    const std::regex summary(R"(\n(Sent|Received) (\S+): (\d+) bytes in \d+\.\d s, \d+\.\d kB/s\n)");
+    std::vector<std::string> summaries;
+    for (std::sregex_iterator it(output.begin(), output.end(), summary), end; it != end; ++it)
+        summaries.push_back((*it)[1].str() + ' ' + (*it)[2].str() + ' ' + (*it)[3].str());
+    EXPECT_EQ(summaries, (std::vector<std::string>{"Sent Game.prg 1000", "Received notes.txt 600"})) << output;
+    // Each follows its transfer's last log line, before the next wait.
+    EXPECT_NE(output.find("Sending file:Game.prg\nSent Game.prg: "), std::string::npos) << output;
+}
+
+TEST_F(HeadlessTransfer, NoSummaryWithoutVerbose)
+{
+    served.Write("Game.prg", Pattern(1000));
+    ASSERT_EQ(Client({"load", "game.prg", (local.path() / "game.prg").string()}), 0) << client->Errors();
+    ASSERT_TRUE(server.WaitForOutput("Sending file:Game.prg\n" + Waiting)) << server.Output();
 }

@@ -1,11 +1,15 @@
 #include "link/FdPort.h"
 #include "link/PortChoice.h"
+#include "link/SerialOpenFailure.h"
 #include "link/SerialPort.h"
 #include "link/SystemError.h"
 #include "cable/Pty.h"
+#include "support/TempDir.h"
 
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/ioctl.h>
 #include <gtest/gtest.h>
 #include <termios.h>
@@ -65,14 +69,48 @@ TEST(SerialPort, MissingDeviceGivesNoPort)
     EXPECT_EQ(OpenSerialDevice("/nonexistent/ttyS9"), nullptr);
 }
 
-TEST(SerialPort, DeviceThatIsNotASerialLineRaisesTheSystemError)
+TEST(SerialPort, DeviceThatIsNotASerialLineRaisesTheSystemErrorNamingIt)
 {
     try {
         OpenSerialDevice("/dev/null");
         FAIL() << "expected a SystemError";
     } catch (const SystemError& error) {
         EXPECT_EQ(error.Code(), ENOTTY);
-        EXPECT_STREQ(error.what(), "System Error.  Code: 25.\nInappropriate ioctl for device");
+        EXPECT_STREQ(error.what(), "System Error.  Code: 25.\n/dev/null is not a serial port: Inappropriate ioctl for device");
+        EXPECT_EQ(error.Detail(), "/dev/null is not a serial port: Inappropriate ioctl for device");
+    }
+}
+
+TEST(SerialPort, MissingDeviceSaysWhereTheAdaptersAreListed)
+{
+    PortFailure failure;
+    EXPECT_EQ(OpenSerialDevice("/nonexistent/ttyUSB0", failure), nullptr);
+    EXPECT_EQ(failure.Text(),
+              "/nonexistent/ttyUSB0: No such file or directory; ls /dev/serial/by-id/ lists the serial adapters plugged in");
+}
+
+// The fix for a device the user may not open names the group that may,
+// when there is one: dialout on Debian, uucp elsewhere.
+TEST(SerialPort, PermissionFixNamesTheDevicesGroupWhereItGrantsAccess)
+{
+    const group* dialout = getgrnam("dialout");
+    ASSERT_NE(dialout, nullptr);
+    test::TempDir dir;
+    const auto device = dir.Write("ttyUSB0", {});
+    ASSERT_EQ(chown(device.c_str(), 0, dialout->gr_gid), 0);
+    const struct {
+        mode_t mode;
+        std::string text;
+    } cases[] = {
+        {0660, device.string() + ": Permission denied; add your user to the dialout group (sudo usermod -aG dialout "
+                                 "$USER), then log in again"},
+        {0600, device.string() + ": Permission denied"},
+        {0640, device.string() + ": Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(chmod(device.c_str(), c.mode), 0);
+        EXPECT_EQ(SerialOpenFailure(device.string(), EACCES).Text(), c.text);
     }
 }
 
@@ -108,7 +146,9 @@ TEST(SerialPort, IsHeldAgainstAnotherProgramEvenAsRootAndGivenBackAsItWasFound)
     // Root passes the terminal's exclusive mode; the lock stops it.
     PortFailure second;
     EXPECT_EQ(OpenSerialDevice(pty.slavePath(), second), nullptr);
-    EXPECT_EQ(second.Text(), pty.slavePath() + ": in use by another program");
+    EXPECT_EQ(second.Text(), pty.slavePath() + ": in use by another program; close that program (on some systems a "
+                                               "modem manager probes a newly plugged serial device for a while: try "
+                                               "again in a moment)");
 
     port.reset();
     termios after{};

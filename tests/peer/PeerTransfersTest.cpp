@@ -141,3 +141,37 @@ TEST(PeerTransfers, FailuresAreReportedAndAnOpenTransferIsCancelled)
         EXPECT_TRUE(loaded.empty());
     }
 }
+
+// A line that, once the request is accepted, never stops sending: no
+// silence comes to end what looks like a damaged packet. The transfer is
+// given up, and cancelled, within a bounded time.
+TEST(PeerTransfers, LineThatNeverFallsQuietIsGivenUpOn)
+{
+    const auto content = Pattern(10);
+    for (const bool load : {true, false}) {
+        SCOPED_TRACE(load ? "load" : "save");
+        PeerRun run({OkWire});
+        // Without the bound a wait would not end; the test stops feeding at
+        // some point, so that it fails rather than hangs.
+        size_t fed = 0;
+        run.port.onEmpty = [&run, &fed] {
+            if (fed++ < 1'000'000)
+                run.port.input.push_back(0x55);
+        };
+        std::vector<uint8_t> loaded;
+        const auto result = load ? run.Load(loaded) : run.Save(content);
+
+        EXPECT_EQ(result.outcome, TransferOutcome::Noise);
+        EXPECT_EQ(result.Message(),
+                  "bytes keep coming without a pause, which no server does: is another program or device on the line?");
+        EXPECT_EQ(run.port.output, Concat({{0x10}, Peer::Encode(load ? ptLoad : ptSave, AsBytes("F")),
+                                           load ? Ok : Data(content, 0, 10), Cancel}));
+        EXPECT_LT(fed, 10'000u);
+    }
+}
+
+TEST(Peer, PayloadOfMoreThan255BytesIsRefusedRatherThanWrapped)
+{
+    EXPECT_EQ(Peer::Encode(ptLoad, std::vector<uint8_t>(255, 'A')).size(), 259u);
+    EXPECT_THROW(Peer::Encode(ptLoad, std::vector<uint8_t>(256, 'A')), std::length_error);
+}

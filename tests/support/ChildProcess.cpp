@@ -103,6 +103,7 @@ int ChildProcess::Wait(std::chrono::milliseconds limit)
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             reaped_ = true;
             status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            stopSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             break;
         }
         if (std::chrono::steady_clock::now() > deadline)

@@ -24,6 +24,8 @@ public:
     // The exit status, or -1 when it has not ended in time (or was killed
     // by a signal).
     int Wait(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // The signal that ended it, once Wait saw it end so; 0 otherwise.
+    int StopSignal() const { return stopSignal_; }
     // Polls standard output until it holds `text`.
     bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
     // What the program has written to its standard output so far.
@@ -37,6 +39,7 @@ private:
     int pid_ = -1;
     bool reaped_ = false;
     int status_ = -1;
+    int stopSignal_ = 0;
     std::string outPath_;
     std::string errPath_;
     bool outputPiped_ = false;

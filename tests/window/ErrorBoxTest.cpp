@@ -63,7 +63,7 @@ TEST(ErrorBox, SerialSetUpErrorShowsTheSystemErrorAndLeavesTheWindowIdle)
 
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->caption, "torvane-window-tests");
-    EXPECT_EQ(shown->text, "System Error.  Code: 25.\nInappropriate ioctl for device.");
+    EXPECT_EQ(shown->text, "System Error.  Code: 25.\n/dev/null is not a serial port: Inappropriate ioctl for device.");
     EXPECT_EQ(shown->icon, QMessageBox::Critical);
     EXPECT_EQ(shown->buttons, QMessageBox::Ok);
     EXPECT_TRUE(shown->modal);

@@ -16,6 +16,8 @@ namespace {
 
 const QString Waiting = "Waiting for command from C64...";
 const QString Terminated = " terminated!";
+const QString NotThere = "/nonexistent/torvane-port: No such file or directory; ls /dev/serial/by-id/ lists the serial "
+                         "adapters plugged in";
 
 // A window whose COM1 is a working port (a pseudo-terminal) and whose COM2
 // does not exist.
@@ -79,7 +81,7 @@ TEST_F(Serving, PortThatCannotBeOpenedLeavesStartAndPortChoiceThenAnotherPortSer
 {
     form.rgPort->Item(1)->click();
     form.btnStart1->click();
-    EXPECT_EQ(LoggedLines(form), QStringList({"Initialising port COM2", "Can't initialize port COM2"}));
+    EXPECT_EQ(LoggedLines(form), QStringList({"Initialising port COM2", "Can't initialize port COM2", NotThere}));
     EXPECT_TRUE(form.btnStart1->isEnabled());
     EXPECT_TRUE(form.rgPort->isEnabled());
     EXPECT_EQ(form.windowTitle(), "Torvane V5.2");
@@ -91,7 +93,7 @@ TEST_F(Serving, PortThatCannotBeOpenedLeavesStartAndPortChoiceThenAnotherPortSer
         form.btnQuit1->click();
     });
     RunUntilProgramEnds(form);
-    EXPECT_EQ(LoggedLines(form), QStringList({"Initialising port COM2", "Can't initialize port COM2",
+    EXPECT_EQ(LoggedLines(form), QStringList({"Initialising port COM2", "Can't initialize port COM2", NotThere,
                                               "Initialising port COM1", Waiting, Terminated}));
 }
 

@@ -42,7 +42,7 @@ CableSimulator::CableSimulator(CableOptions options) : options_(options)
 CableSimulator::~CableSimulator()
 {
     const char stop = 0;
-    (void)::write(stopPipe_[1], &stop, 1);
+    [[maybe_unused]] const ssize_t written = ::write(stopPipe_[1], &stop, 1);
     thread_.join();
     ::close(stopPipe_[0]);
     ::close(stopPipe_[1]);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ExitStatus.h"
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string_view>
+
+namespace torvane {
+
+// Adds --version (the build's version) and a footer listing the exit
+// statuses, one "  N  meaning" line each.
+void AddVersionAndExitStatus(CLI::App& app, std::string_view program, std::string_view exitStatus);
+
+// Parses the command line. Nothing when the program goes on; otherwise the
+// status to exit with: 0 after --help or --version, UsageErrorStatus after
+// a usage error, which is reported as by UsageError.
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::string_view program);
+
+// Prints "program: reason" and a pointer to --help on standard error;
+// returns UsageErrorStatus.
+int UsageError(std::string_view program, std::string_view reason);
+
+} // namespace torvane

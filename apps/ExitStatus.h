@@ -1,0 +1,9 @@
+#pragma once
+
+namespace torvane {
+
+// Exit statuses both programs share, as command-line tools on Linux use them.
+inline constexpr int RuntimeErrorStatus = 1; // the work failed: a port, a file, the cable
+inline constexpr int UsageErrorStatus = 2;   // the command line was wrong
+
+} // namespace torvane

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace torvane {
+
+// The file a load is written into beside OUT, taking OUT's place only once
+// the load is complete, so that a failed load leaves OUT alone. On every
+// other way out it is removed: a failed load, an error that ends the run,
+// and SIGINT, SIGTERM or SIGHUP, after which the signal takes its course.
+// One at a time: the signal handlers know of one file.
+class PartFile {
+public:
+    // Creates it with the mode a new file gets; Path() is empty when it
+    // could not be created.
+    explicit PartFile(const std::string& out);
+    ~PartFile();
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+
+    const std::string& Path() const { return path_; }
+    // Moves it to `out`, replacing what is there; false when that failed.
+    bool MoveTo(const std::string& out);
+
+private:
+    std::string path_;
+};
+
+} // namespace torvane

@@ -1,0 +1,51 @@
+#include "WatchedPort.h"
+
+#include <cstring>
+
+namespace torvane {
+
+namespace {
+
+// A serial line held back by CTS, or a connection whose other end reads
+// nothing, for this long will not take the byte.
+constexpr int32_t WriteGivenUpMs = 5000;
+
+} // namespace
+
+WatchedPort::WatchedPort(std::unique_ptr<DevicePort> device, std::string name, TickSource& ticks)
+    : device_(std::move(device)), name_(std::move(name)), ticks_(ticks)
+{
+}
+
+void WatchedPort::ThrowIfGone() const
+{
+    if (const auto loss = device_->Loss())
+        throw DeviceFault(name_ + " is gone (" + (*loss != 0 ? std::strerror(*loss) : "hung up") + ")");
+}
+
+// What the device held before it went is still handed out.
+bool WatchedPort::PollRead(uint8_t& byte)
+{
+    if (device_->PollRead(byte))
+        return true;
+    ThrowIfGone();
+    return false;
+}
+
+bool WatchedPort::TryWrite(uint8_t byte)
+{
+    if (device_->TryWrite(byte)) {
+        refusedSince_.reset();
+        return true;
+    }
+    ThrowIfGone();
+    const uint32_t now = ticks_.GetTickCount();
+    if (!refusedSince_)
+        refusedSince_ = now;
+    else if (int32_t(now - *refusedSince_) > WriteGivenUpMs)
+        throw DeviceFault(name_ + " took no byte for " + std::to_string(WriteGivenUpMs / 1000) +
+                          " seconds: the other end reads nothing (on a serial cable: CTS is not raised)");
+    return false;
+}
+
+} // namespace torvane

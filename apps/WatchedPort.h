@@ -1,0 +1,41 @@
+#pragma once
+
+#include "link/DevicePort.h"
+#include "link/TickSource.h"
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace torvane {
+
+// The client's device failed under it: it has gone, or it takes no bytes.
+class DeviceFault : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The client's device, watched so that no wait on it spins or lasts for
+// ever: once the device has gone (a hang-up, an error, a closed
+// connection), or when it has taken no byte for several seconds, a call
+// throws DeviceFault instead of returning "nothing yet".
+class WatchedPort final : public BytePort {
+public:
+    // `name` is how the user named the device.
+    WatchedPort(std::unique_ptr<DevicePort> device, std::string name, TickSource& ticks);
+
+    bool PollRead(uint8_t& byte) override;
+    bool TryWrite(uint8_t byte) override;
+
+private:
+    void ThrowIfGone() const;
+
+    std::unique_ptr<DevicePort> device_;
+    std::string name_;
+    TickSource& ticks_;
+    // When the write now being retried was first refused.
+    std::optional<uint32_t> refusedSince_;
+};
+
+} // namespace torvane

@@ -1,0 +1,214 @@
+#include "cable/Pty.h"
+#include "link/FdPort.h"
+#include "link/TickSource.h"
+#include "peer/Peer.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+#include "support/TransferWire.h"
+
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace torvane;
+using namespace torvane::test;
+
+namespace {
+
+// The client on one end of a pseudo-terminal; this end plays a server that
+// misbehaves, or a line that does.
+struct ClientOnALine {
+    ClientOnALine() : line(std::make_unique<FdPort>(pty.ReleaseMaster())), end(*line, ticks) {}
+
+    void Run(std::vector<std::string> verb)
+    {
+        std::vector<std::string> argv{TORVANE_CLIENT_BIN, "--device", pty.slavePath()};
+        argv.insert(argv.end(), verb.begin(), verb.end());
+        client = std::make_unique<ChildProcess>(argv);
+    }
+
+    // Takes the client's 0x10 and answers it.
+    bool Echoed()
+    {
+        uint8_t attention = 0;
+        if (!end.ReceiveByte(attention, 5000) || attention != 0x10)
+            return false;
+        end.SendRaw(Bytes({0xEF}));
+        return true;
+    }
+    bool Requested(uint8_t type)
+    {
+        PeerPacket request;
+        return Echoed() && end.ReceivePacket(request) == PeerReceive::Ok && request.type == type;
+    }
+    // The line's other end goes away, as an unplugged adapter's does.
+    void HangUp() { line.reset(); }
+
+    Pty pty;
+    std::unique_ptr<FdPort> line;
+    MonotonicTickSource ticks;
+    Peer end;
+    std::unique_ptr<ChildProcess> client;
+};
+
+std::vector<std::string> FilesIn(const TempDir& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+// A name's length travels in one byte: a longer name would wrap it and
+// the rest of the name would be read as what follows the request.
+TEST(ClientFaults, NameLongerThan255BytesIsRefusedBeforeAnythingIsSent)
+{
+    TempDir local;
+    const std::string longName(300, 'a');
+    const auto file = local.Write("data.bin", Pattern(10));
+    const struct {
+        std::vector<std::string> verb;
+        std::string says;
+    } cases[] = {
+        {{"load", longName, (local.path() / "out.prg").string()}, "torvane-client: load aaaaaaaaaaaaaaaa...: "},
+        {{"save", file.string(), longName}, "torvane-client: save aaaaaaaaaaaaaaaa...: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.verb[0]);
+        ClientOnALine s;
+        s.Run(c.verb);
+        EXPECT_EQ(s.client->Wait(), 1);
+        EXPECT_EQ(s.client->Errors(), c.says + "the name is too long: it holds at most 255 bytes, not 300\n");
+        uint8_t byte = 0;
+        EXPECT_FALSE(s.end.ReceiveByte(byte, 200)) << "sent " << int(byte);
+    }
+
+    // 255 bytes go out whole.
+    ClientOnALine s;
+    s.Run({"load", longName.substr(0, 255), (local.path() / "out.prg").string()});
+    ASSERT_TRUE(s.Echoed());
+    PeerPacket request;
+    ASSERT_EQ(s.end.ReceivePacket(request), PeerReceive::Ok);
+    EXPECT_EQ(request.payload, std::vector<uint8_t>(255, 'A'));
+    s.end.SendRaw(OpenErrorWire);
+    EXPECT_EQ(s.client->Wait(), 1);
+}
+
+// What an earlier run left unread on the line (here the tail of a packet)
+// is not taken for the answer to this run's 0x10.
+TEST(ClientFaults, BytesLeftOnTheLineByAnEarlierRunAreDiscarded)
+{
+    ClientOnALine s;
+    // The line as the earlier run left it: raw, closed, with input pending.
+    const int earlier = ::open(s.pty.slavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(earlier, 0);
+    termios raw{};
+    ASSERT_EQ(tcgetattr(earlier, &raw), 0);
+    cfmakeraw(&raw);
+    ASSERT_EQ(tcsetattr(earlier, TCSANOW, &raw), 0);
+    ::close(earlier);
+    s.end.SendRaw(Concat({{0x82, 0x00}, DataWire(Pattern(40))}));
+
+    s.Run({"ping"});
+    ASSERT_TRUE(s.Echoed());
+    EXPECT_EQ(s.client->Wait(), 0) << s.client->Errors();
+    EXPECT_EQ(s.client->Output(), "Server answered 0xEF\n");
+}
+
+// A device that answers the 0x10 and then never stops sending: no silence
+// ever comes to end a damaged packet.
+TEST(ClientFaults, LineThatNeverFallsQuietEndsALoadWithAMessage)
+{
+    TempDir local;
+    ClientOnALine s;
+    s.Run({"load", "game.prg", (local.path() / "game.prg").string()});
+    ASSERT_TRUE(s.Echoed());
+    std::atomic<bool> flooding{true};
+    std::thread flood([&] {
+        while (flooding) {
+            if (!s.line->TryWrite(0x55))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const int status = s.client->Wait();
+    flooding = false;
+    flood.join();
+
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(s.client->Errors(), "torvane-client: load game.prg: bytes keep coming without a pause, which no "
+                                  "server does: is another program or device on the line?\n");
+    EXPECT_EQ(FilesIn(local), std::vector<std::string>());
+}
+
+// The server acknowledges blocks ahead and then reads nothing more, so the
+// client's writes come to a stop; then the line hangs up, or stays as it is.
+TEST(ClientFaults, SendThatCannotGoOnEndsWithAMessage)
+{
+    TempDir local;
+    const auto file = local.Write("big.bin", Pattern(1024 * 1024));
+    const struct {
+        bool hangUp;
+        std::string says;
+        std::chrono::seconds within;
+    } cases[] = {
+        {true, " is gone (", std::chrono::seconds(3)},
+        {false, " took no byte for 5 seconds: the other end reads nothing (on a serial cable: CTS is not raised)\n",
+         std::chrono::seconds(10)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hangUp ? "hang-up" : "held back");
+        ClientOnALine s;
+        s.Run({"save", file.string(), "BIG"});
+        ASSERT_TRUE(s.Requested(ptSave));
+        std::vector<uint8_t> acks;
+        for (int i = 0; i < 300; ++i)
+            acks.insert(acks.end(), OkWire.begin(), OkWire.end());
+        s.end.SendRaw(acks);
+        // Long enough for the line to fill.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_EQ(s.client->Wait(std::chrono::milliseconds(0)), -1) << "it should be held in the send";
+        if (c.hangUp)
+            s.HangUp();
+
+        EXPECT_EQ(s.client->Wait(c.within), 1);
+        EXPECT_EQ(s.client->Errors().rfind("torvane-client: " + s.pty.slavePath() + c.says, 0), 0u)
+            << s.client->Errors();
+    }
+}
+
+// However a load ends before its file is complete, the file it was
+// written into beside OUT goes with it.
+TEST(ClientFaults, EveryWayOutOfALoadRemovesItsPartFile)
+{
+    TempDir local;
+    for (const int way : {SIGINT, SIGTERM, SIGHUP, 0}) {
+        SCOPED_TRACE(way == 0 ? "hang-up" : strsignal(way));
+        ClientOnALine s;
+        s.Run({"load", "game.prg", (local.path() / "game.prg").string()});
+        ASSERT_TRUE(s.Requested(ptLoad));
+        s.end.SendRaw(OkWire);
+        PeerPacket next;
+        ASSERT_EQ(s.end.ReceivePacket(next), PeerReceive::Ok);
+        s.end.SendRaw(DataWire(Pattern(255)));
+        ASSERT_EQ(s.end.ReceivePacket(next), PeerReceive::Ok);
+        ASSERT_EQ(FilesIn(local).size(), 1u) << "the part file exists while the load runs";
+
+        if (way != 0) {
+            s.client->Signal(way);
+            s.client->Wait();
+            EXPECT_EQ(s.client->StopSignal(), way);
+        } else {
+            s.HangUp();
+            EXPECT_EQ(s.client->Wait(), 1);
+            EXPECT_EQ(s.client->Errors(), "torvane-client: " + s.pty.slavePath() + " is gone (hung up)\n");
+        }
+        EXPECT_EQ(FilesIn(local), std::vector<std::string>());
+    }
+}

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a built tree into a scratch folder and
+# checks it as a user meets it: its files and dependencies, the programs
+# run from an unpacked copy, the man pages, the completion, the service
+# unit, apt's view of installing it, and lintian.
+# Usage: check-package.sh BUILD_DIR
+set -euo pipefail
+build=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "check-package: $*" >&2
+  exit 1
+}
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+
+version=$(cached CMAKE_PROJECT_VERSION)
+window=$(cached TORVANE_WINDOW)
+
+(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack failed"; }
+deb=$(echo "$work"/out/*.deb)
+echo "Built $(basename "$deb")"
+
+# Files: exactly these, nothing from the build or the tests.
+expected=(
+  usr/bin/torvane usr/bin/torvane-client
+  usr/lib/systemd/system/torvane@.service
+  usr/share/bash-completion/completions/torvane usr/share/bash-completion/completions/torvane-client
+  usr/share/doc/torvane/changelog.gz usr/share/doc/torvane/copyright usr/share/doc/torvane/examples/torvane.conf
+  usr/share/man/man1/torvane.1.gz usr/share/man/man1/torvane-client.1.gz
+)
+if [ "$window" != OFF ]; then
+  expected+=(usr/share/applications/torvane.desktop
+             usr/share/icons/hicolor/32x32/apps/torvane.png usr/share/icons/hicolor/64x64/apps/torvane.png)
+fi
+dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./||' | grep -v '/$' | sort >"$work/files"
+diff -u <(printf '%s\n' "${expected[@]}" | sort) "$work/files" || fail "the package's files differ from the list above"
+
+# Control fields: the build's version; dependencies computed from the binaries.
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
+depends=$(dpkg-deb -f "$deb" Depends)
+needed=(libc6 libstdc++6)
+[ "$window" != OFF ] && needed+=(libqt6widgets6)
+for library in "${needed[@]}"; do
+  [[ $depends == *"$library "* ]] || fail "Depends lacks $library: $depends"
+done
+echo "Depends: $depends"
+
+# The programs as installed.
+dpkg -x "$deb" "$work/root"
+for program in torvane torvane-client; do
+  answer=$("$work/root/usr/bin/$program" --version)
+  [ "$answer" = "$program $version" ] || fail "$program --version says '$answer'"
+done
+
+# Man pages: they render without a warning.
+for page in "$work"/root/usr/share/man/man1/*.gz; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+done
+
+# Completion: a port name and a verb, as bash splits the line.
+complete_line() {
+  local line=$1
+  read -ra COMP_WORDS <<<"${line//=/ = }"
+  [[ $line == *" " ]] && COMP_WORDS+=("")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  "$2"
+  echo "${COMPREPLY[*]}"
+}
+completions=$work/root/usr/share/bash-completion/completions
+answer=$(bash -c "source '$completions/torvane'; $(declare -f complete_line); complete_line 'torvane --port c' _torvane")
+[ "$answer" = "COM1 COM2 COM3 COM4" ] || fail "completion of --port gives '$answer'"
+answer=$(bash -c "source '$completions/torvane-client'; $(declare -f complete_line);
+                  complete_line 'torvane-client --device /dev/null l' _torvane_client")
+[ "$answer" = "load" ] || fail "completion of a verb gives '$answer'"
+
+# The service unit, its command pointed at the unpacked program.
+sed "s|^ExecStart=torvane |ExecStart=$work/root/usr/bin/torvane |" \
+  "$work/root/usr/lib/systemd/system/torvane@.service" >"$work/torvane@pi.service"
+systemd-analyze verify --man=no "$work/torvane@pi.service" || fail "systemd-analyze finds fault with the unit"
+
+# apt resolves what installing it takes, without installing.
+apt-get install -s "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt cannot install it"; }
+
+lintian --fail-on error "$deb" || fail "lintian reports errors"
+echo "check-package: $(basename "$deb") is sound"
