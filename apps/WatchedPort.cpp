@@ -34,9 +34,19 @@ bool WatchedPort::PollRead(uint8_t& byte)
 
 bool WatchedPort::TryWrite(uint8_t byte)
 {
-    if (device_->TryWrite(byte)) {
+    return Written(device_->TryWrite(byte) ? 1 : 0) == 1;
+}
+
+size_t WatchedPort::TryWriteSome(std::span<const uint8_t> bytes)
+{
+    return Written(device_->TryWriteSome(bytes));
+}
+
+size_t WatchedPort::Written(size_t taken)
+{
+    if (taken > 0) {
         refusedSince_.reset();
-        return true;
+        return taken;
     }
     ThrowIfGone();
     const uint32_t now = ticks_.GetTickCount();
@@ -45,7 +55,7 @@ bool WatchedPort::TryWrite(uint8_t byte)
     else if (int32_t(now - *refusedSince_) > WriteGivenUpMs)
         throw DeviceFault(name_ + " took no byte for " + std::to_string(WriteGivenUpMs / 1000) +
                           " seconds: the other end reads nothing (on a serial cable: CTS is not raised)");
-    return false;
+    return 0;
 }
 
 } // namespace torvane

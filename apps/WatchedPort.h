@@ -27,9 +27,13 @@ public:
 
     bool PollRead(uint8_t& byte) override;
     bool TryWrite(uint8_t byte) override;
+    size_t TryWriteSome(std::span<const uint8_t> bytes) override;
 
 private:
     void ThrowIfGone() const;
+    // Notes how many bytes the device took; throws when it has gone or has
+    // taken nothing for too long. Returns `taken`.
+    size_t Written(size_t taken);
 
     std::unique_ptr<DevicePort> device_;
     std::string name_;

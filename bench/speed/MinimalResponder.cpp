@@ -4,31 +4,37 @@
 #include "protocol/PacketType.h"
 
 #include <algorithm>
+#include <csignal>
 #include <poll.h>
 #include <span>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace torvane::bench {
 
 MinimalResponder::MinimalResponder(int fd, size_t loadSize) : fd_(fd), loadSize_(loadSize)
 {
-    thread_ = std::thread([this] { Run(); });
+    child_ = ::fork();
+    if (child_ == 0) {
+        Run();
+        ::_exit(0);
+    }
 }
 
 MinimalResponder::~MinimalResponder()
 {
-    stop_ = true;
-    thread_.join();
+    if (child_ > 0) {
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
     ::close(fd_);
 }
 
 bool MinimalResponder::ReadByte(uint8_t& byte)
 {
     while (next_ == have_) {
-        if (stop_)
-            return false;
         pollfd pfd{fd_, POLLIN, 0};
-        if (::poll(&pfd, 1, 50) <= 0)
+        if (::poll(&pfd, 1, -1) <= 0)
             continue;
         const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
         have_ = got > 0 ? size_t(got) : 0;
@@ -53,14 +59,14 @@ bool MinimalResponder::ReadPacket(uint8_t& type, uint8_t& length)
 
 void MinimalResponder::Write(const uint8_t* bytes, size_t size)
 {
-    while (size > 0 && !stop_) {
+    while (size > 0) {
         const ssize_t put = ::write(fd_, bytes, size);
         if (put > 0) {
             bytes += put;
             size -= size_t(put);
         } else {
             pollfd pfd{fd_, POLLOUT, 0};
-            ::poll(&pfd, 1, 50);
+            ::poll(&pfd, 1, -1);
         }
     }
 }

@@ -1,19 +1,20 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <thread>
+#include <sys/types.h>
 
 namespace torvane::bench {
 
 // The floor a server is measured against: answers the C64's side of a load
 // or a save over a file descriptor with whole packets, each in one write,
 // from memory and without a time limit or a window. It knows just enough
-// of the protocol for the benchmark's transfers.
+// of the protocol for the benchmark's transfers. It runs as a process of
+// its own, as the server does, so that both pay the same to be woken.
 class MinimalResponder {
 public:
-    // Serves on `fd` (owned) in a thread; a load gets `loadSize` bytes.
+    // Serves on `fd` (owned) in a child process; a load gets `loadSize`
+    // bytes.
     MinimalResponder(int fd, size_t loadSize);
     ~MinimalResponder();
     MinimalResponder(const MinimalResponder&) = delete;
@@ -29,11 +30,10 @@ private:
 
     int fd_;
     size_t loadSize_;
-    std::atomic<bool> stop_{false};
     uint8_t buffer_[4096];
     size_t have_ = 0;
     size_t next_ = 0;
-    std::thread thread_;
+    pid_t child_ = -1;
 };
 
 } // namespace torvane::bench

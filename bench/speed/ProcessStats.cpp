@@ -22,12 +22,15 @@ double CpuSeconds(int pid)
     return double(ticks) / double(sysconf(_SC_CLK_TCK));
 }
 
-double PeakResidentMiB(int pid)
+namespace {
+
+// A "Name:  N kB" line of /proc/PID/status, in MiB.
+double StatusMiB(int pid, const std::string& name)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string key;
     while (in >> key) {
-        if (key == "VmHWM:") {
+        if (key == name + ":") {
             double kib = 0;
             in >> kib;
             return kib / 1024.0;
@@ -35,6 +38,18 @@ double PeakResidentMiB(int pid)
         std::getline(in, key);
     }
     return 0;
+}
+
+} // namespace
+
+double PeakResidentMiB(int pid)
+{
+    return StatusMiB(pid, "VmHWM");
+}
+
+double ResidentAnonymousMiB(int pid)
+{
+    return StatusMiB(pid, "RssAnon");
 }
 
 } // namespace torvane::bench

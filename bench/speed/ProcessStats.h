@@ -9,5 +9,8 @@ namespace torvane::bench {
 double CpuSeconds(int pid);
 // Peak resident memory (VmHWM), in MiB.
 double PeakResidentMiB(int pid);
+// Resident memory that is the process's own (RssAnon), not pages of mapped
+// files such as shared libraries, in MiB.
+double ResidentAnonymousMiB(int pid);
 
 } // namespace torvane::bench

@@ -33,7 +33,7 @@ ServerUnderTest::~ServerUnderTest()
     process_.Wait();
 }
 
-bool ServerUnderTest::WaitUntilServing(Peer& peer)
+bool WaitUntilAnswering(Peer& peer)
 {
     // 0x41 is echoed as 0xBE and leaves the server waiting for a command.
     const uint8_t probe = 0x41;

@@ -18,13 +18,14 @@ public:
     ServerUnderTest(FrontEnd frontEnd, const std::string& device, const std::string& folder);
     ~ServerUnderTest();
 
-    // Waits until the server echoes a command byte that opens nothing.
-    bool WaitUntilServing(Peer& peer);
     int Pid() const { return process_.Pid(); }
     std::string Errors() const { return process_.Errors(); }
 
 private:
     test::ChildProcess process_;
 };
+
+// Waits until the PC's end echoes a command byte that opens nothing.
+bool WaitUntilAnswering(Peer& peer);
 
 } // namespace torvane::bench

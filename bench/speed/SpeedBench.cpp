@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
+#include <sched.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -143,27 +144,92 @@ struct Options {
     size_t latencyKiB = 128;
     size_t unpacedMiB = 16;
     int turnaroundBlocks = 2000;
+    int rounds = 3;
+    bool pinned = false;
     bool paced = true;
+    // Parts to run: "paced" (with the latency rows), "unpaced", "folders";
+    // empty for all.
+    std::vector<std::string> only;
+
+    bool Runs(const std::string& part) const
+    {
+        return (part != "paced" || paced) && (only.empty() || std::find(only.begin(), only.end(), part) != only.end());
+    }
+};
+
+// While it lives, this program and those it starts run on one processor:
+// the C64's side and the PC's side of an unpaced transfer then hand over
+// to each other directly, and what a row measures is what each side costs,
+// not how long one waits to be woken on another processor (which varies
+// several times over between runs in a virtual machine). On a real cable
+// the C64 takes no share of the PC's processors, so this is not the
+// default.
+class OneProcessor {
+public:
+    explicit OneProcessor(bool pin)
+    {
+        if (!pin || sched_getaffinity(0, sizeof previous_, &previous_) != 0)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OneProcessor()
+    {
+        if (pinned_)
+            sched_setaffinity(0, sizeof previous_, &previous_);
+    }
+    OneProcessor(const OneProcessor&) = delete;
+    OneProcessor& operator=(const OneProcessor&) = delete;
+
+private:
+    cpu_set_t previous_{};
+    bool pinned_ = false;
 };
 
 struct Unpaced {
     double load = 0, save = 0;
     Turnaround turnaround;
+
+    // The best of two measurements: the higher rates, the lower times.
+    void KeepBest(const Unpaced& round)
+    {
+        const auto lower = [](double a, double b) { return a == 0 ? b : std::min(a, b); };
+        load = std::max(load, round.load);
+        save = std::max(save, round.save);
+        turnaround = {lower(turnaround.median, round.turnaround.median), lower(turnaround.p90, round.turnaround.p90),
+                      lower(turnaround.p99, round.turnaround.p99)};
+    }
+};
+
+struct ServerFigures : Unpaced {
+    Unpaced floor; // measured side by side with this server
     double idleCpu = 0;
     double cpuPerMiB = 0;
     double peakMiB = 0;
+    double anonymousMiB = 0;
 };
 
-// One run of a front end over a plain pseudo-terminal.
-Unpaced RunUnpaced(FrontEnd frontEnd, const test::TempDir& served, const Options& options)
+// A front end and the floor over pseudo-terminals of their own, measured
+// in turns, so that whatever else the machine does meets both alike; the
+// best of the rounds counts for each.
+ServerFigures RunUnpaced(FrontEnd frontEnd, const test::TempDir& served, const Options& options)
 {
-    Unpaced figures;
+    ServerFigures figures;
+    const size_t size = options.unpacedMiB << 20;
+    MonotonicTickSource ticks;
+    Pty floorPty;
+    FdPort floorCable(floorPty.ReleaseMaster());
+    Peer floorPeer(floorCable, ticks);
+    MinimalResponder responder(OpenRaw(floorPty.slavePath()),
+                               std::max(size, size_t(options.turnaroundBlocks) * 255));
+
     Pty pty;
     ServerUnderTest server(frontEnd, pty.slavePath(), served.path().string());
     FdPort cable(pty.ReleaseMaster());
-    MonotonicTickSource ticks;
     Peer peer(cable, ticks);
-    if (!server.WaitUntilServing(peer)) {
+    if (!WaitUntilAnswering(peer)) {
         std::fprintf(stderr, "%s server did not start: %s\n", NameOf(frontEnd), server.Errors().c_str());
         return figures;
     }
@@ -171,29 +237,23 @@ Unpaced RunUnpaced(FrontEnd frontEnd, const test::TempDir& served, const Options
     std::this_thread::sleep_for(std::chrono::seconds(5));
     figures.idleCpu = (CpuSeconds(server.Pid()) - idleStart) / 5.0 * 100.0;
 
-    const double busyStart = CpuSeconds(server.Pid());
-    figures.load = LoadRate(peer, "big.bin");
-    figures.save = SaveRate(peer, "saved.bin", options.unpacedMiB << 20);
-    figures.cpuPerMiB = (CpuSeconds(server.Pid()) - busyStart) / double(2 * options.unpacedMiB);
-    figures.turnaround = MeasureTurnaround(peer, "blocks.bin", options.turnaroundBlocks);
-    figures.peakMiB = PeakResidentMiB(server.Pid());
-    return figures;
-}
-
-Unpaced RunFloor(const Options& options)
-{
-    Unpaced figures;
-    Pty pty;
-    FdPort cable(pty.ReleaseMaster());
-    MonotonicTickSource ticks;
-    Peer peer(cable, ticks);
-    {
-        MinimalResponder responder(OpenRaw(pty.slavePath()), options.unpacedMiB << 20);
-        figures.load = LoadRate(peer, "big.bin");
-        figures.save = SaveRate(peer, "saved.bin", options.unpacedMiB << 20);
+    double busyCpu = 0;
+    for (int round = 0; round < options.rounds; ++round) {
+        Unpaced floor, ours;
+        floor.load = LoadRate(floorPeer, "big.bin");
+        const double busyStart = CpuSeconds(server.Pid());
+        ours.load = LoadRate(peer, "big.bin");
+        ours.save = SaveRate(peer, "saved.bin", size);
+        busyCpu += CpuSeconds(server.Pid()) - busyStart;
+        floor.save = SaveRate(floorPeer, "saved.bin", size);
+        floor.turnaround = MeasureTurnaround(floorPeer, "blocks.bin", options.turnaroundBlocks);
+        ours.turnaround = MeasureTurnaround(peer, "blocks.bin", options.turnaroundBlocks);
+        figures.floor.KeepBest(floor);
+        figures.KeepBest(ours);
     }
-    MinimalResponder responder(OpenRaw(pty.slavePath()), size_t(options.turnaroundBlocks) * 255);
-    figures.turnaround = MeasureTurnaround(peer, "blocks.bin", options.turnaroundBlocks);
+    figures.cpuPerMiB = busyCpu / double(2 * options.unpacedMiB * size_t(options.rounds));
+    figures.peakMiB = PeakResidentMiB(server.Pid());
+    figures.anonymousMiB = ResidentAnonymousMiB(server.Pid());
     return figures;
 }
 
@@ -201,20 +261,39 @@ struct Paced {
     double load = 0, save = 0;
 };
 
-Paced RunPaced(FrontEnd frontEnd, const test::TempDir& served, size_t size, std::chrono::microseconds latency)
+// A load and a save through the cable simulator at 115200 baud, the PC's
+// end served by `serve` on the simulator's first device.
+template <typename Serve>
+Paced RunPacedWith(const Serve& serve, const test::TempDir& served, size_t size, std::chrono::microseconds latency)
 {
     Paced figures;
     CableSimulator cable({.baud = 115200, .latency = latency});
-    ServerUnderTest server(frontEnd, cable.FirstPath(), served.path().string());
+    const auto server = serve(cable.FirstPath());
     auto port = OpenSerialDevice(cable.SecondPath());
     MonotonicTickSource ticks;
     Peer peer(*port, ticks);
-    if (!server.WaitUntilServing(peer))
-        return figures;
     WriteFile(served.path() / "paced.bin", size);
+    if (!WaitUntilAnswering(peer))
+        return figures;
     figures.load = LoadRate(peer, "paced.bin");
     figures.save = SaveRate(peer, "paced-saved.bin", size);
     return figures;
+}
+
+Paced RunPaced(FrontEnd frontEnd, const test::TempDir& served, size_t size, std::chrono::microseconds latency)
+{
+    return RunPacedWith(
+        [&](const std::string& device) {
+            return std::make_unique<ServerUnderTest>(frontEnd, device, served.path().string());
+        },
+        served, size, latency);
+}
+
+Paced RunPacedFloor(const test::TempDir& served, size_t size, std::chrono::microseconds latency)
+{
+    return RunPacedWith(
+        [&](const std::string& device) { return std::make_unique<MinimalResponder>(OpenRaw(device), size); }, served,
+        size, latency);
 }
 
 // Request to last chunk of "$", and request to ptOk of one named file.
@@ -236,7 +315,7 @@ void RunLargeFolders(const test::TempDir& root)
         FdPort cable(pty.ReleaseMaster());
         MonotonicTickSource ticks;
         Peer peer(cable, ticks);
-        if (!server.WaitUntilServing(peer))
+        if (!WaitUntilAnswering(peer))
             continue;
         if (figure == 0) {
             const auto start = Clock::now();
@@ -296,6 +375,78 @@ void Print()
         line(row.figure, row.measured, row.target, row.floor);
 }
 
+void AddPacedRows(const test::TempDir& served, const Options& options)
+{
+    const auto percent = [](double rate) { return Format("%.1f%% of ceiling", rate / Ceiling * 100); };
+    const size_t size = options.pacedKiB << 10;
+    const Paced floor = RunPacedFloor(served, size, {});
+    for (const FrontEnd frontEnd : {FrontEnd::Headless, FrontEnd::Window}) {
+        const Paced paced = RunPaced(frontEnd, served, size, {});
+        const std::string what = std::to_string(options.pacedKiB) + " KiB at 115200 baud, " + NameOf(frontEnd);
+        table.push_back({"load of " + what, percent(paced.load), "at least 98%",
+                         Format("ceiling %.0f B/s; floor ", Ceiling) + percent(floor.load)});
+        table.push_back({"save of " + what, percent(paced.save), "at least 98%",
+                         Format("ceiling %.0f B/s; floor ", Ceiling) + percent(floor.save)});
+    }
+    for (const int latencyMs : {1, 16}) {
+        const size_t size = options.latencyKiB << 10;
+        const auto latency = std::chrono::milliseconds(latencyMs);
+        const Paced paced = RunPaced(FrontEnd::Headless, served, size, latency);
+        const Paced floor = RunPacedFloor(served, size, latency);
+        const double packets = double((size + 254) / 255);
+        // What each packet takes beyond its time on the wire.
+        const auto lost = [&](double rate) {
+            return Format("%.1f ms lost a packet",
+                          rate > 0 ? (double(size) / rate - double(size) / Ceiling) / packets * 1000 : 0);
+        };
+        const std::string what = "at 115200 baud with " + std::to_string(latencyMs) + " ms adapter latency, headless";
+        table.push_back({"load " + what, Rate(paced.load) + ", " + lost(paced.load), "printed",
+                         "floor " + Rate(floor.load) + ", " + lost(floor.load)});
+        table.push_back({"save " + what, Rate(paced.save) + ", " + lost(paced.save), "printed",
+                         "floor " + Rate(floor.save) + ", " + lost(floor.save)});
+    }
+}
+
+void AddUnpacedRows(const test::TempDir& served, const Options& options)
+{
+    const OneProcessor pinned(options.pinned);
+    const ServerFigures headless = RunUnpaced(FrontEnd::Headless, served, options);
+    const ServerFigures window = RunUnpaced(FrontEnd::Window, served, options);
+    const std::string unpaced = std::to_string(options.unpacedMiB) + " MiB over an unpaced pty, ";
+    for (const auto& [what, figures] : {std::pair{"headless", &headless}, std::pair{"window", &window}}) {
+        const bool isWindow = figures == &window;
+        const Unpaced& floor = figures->floor;
+        const auto rate = [&](double ours, double floorRate, double headlessRate) {
+            return Rate(ours) + Format(" (%.0f%% of floor", ours / floorRate * 100) +
+                   (isWindow ? Format(", %.0f%% of headless)", ours / headlessRate * 100) : ")");
+        };
+        table.push_back({"load of " + unpaced + what, rate(figures->load, floor.load, headless.load),
+                         isWindow ? "at least half of headless" : "at least 40% of floor and 2 MB/s",
+                         "floor " + Rate(floor.load)});
+        table.push_back({"save of " + unpaced + what, rate(figures->save, floor.save, headless.save),
+                         isWindow ? "at least half of headless" : "at least 40% of floor and 2 MB/s",
+                         "floor " + Rate(floor.save)});
+        table.push_back({std::string("turnaround median / 90th / 99th, ") + what, Percentiles(figures->turnaround),
+                         "median at most 1.5x, 90th at most 3x floor", "floor " + Percentiles(floor.turnaround)});
+        table.push_back({std::string("idle CPU waiting for a command, ") + what, Format("%.2f%% of a core", figures->idleCpu),
+                         "under 1%", ""});
+        table.push_back({std::string("peak resident memory, ") + what, Format("%.1f MiB", figures->peakMiB) +
+                             Format(" (own data %.1f MiB, the rest mapped libraries)", figures->anonymousMiB),
+                         isWindow ? "80 MiB" : "10 MiB", ""});
+    }
+    table.push_back({"CPU per MiB transferred, headless", Format("%.1f ms", headless.cpuPerMiB * 1000), "printed", ""});
+}
+
+// The last minute's load average: other programs running meanwhile move
+// every figure.
+std::string LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string oneMinute;
+    in >> oneMinute;
+    return oneMinute;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -307,65 +458,41 @@ int main(int argc, char** argv)
     app.add_option("--latency-kib", options.latencyKiB, "Size of the transfers with adapter latency")
         ->capture_default_str();
     app.add_option("--unpaced-mib", options.unpacedMiB, "Size of the unpaced load and save")->capture_default_str();
+    app.add_option("--rounds", options.rounds, "Unpaced rounds, each beside the floor; the best counts")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    app.add_flag("--one-cpu", options.pinned,
+                 "Run the unpaced rows' programs on one processor: each side's own cost, not its wake-ups");
     app.add_flag("--quick", quick, "Small sizes and no paced runs: a check that the benchmark works");
+    std::vector<std::string> only;
+    app.add_option("--only", only, "Run only these parts")
+        ->check(CLI::IsMember({"paced", "unpaced", "folders"}))
+        ->delimiter(',');
     CLI11_PARSE(app, argc, argv);
     if (quick) {
-        options = {.pacedKiB = 16, .latencyKiB = 8, .unpacedMiB = 1, .turnaroundBlocks = 200, .paced = false};
+        options.unpacedMiB = 1;
+        options.turnaroundBlocks = 200;
+        options.rounds = 1;
+        options.paced = false;
     }
+    options.only = only;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::printf("bench_speed on %u cores\n", std::thread::hardware_concurrency());
+    std::printf("bench_speed on %u cores, load average %s at the start\n", std::thread::hardware_concurrency(),
+                LoadAverage().c_str());
 
     test::TempDir served;
     WriteFile(served.path() / "big.bin", options.unpacedMiB << 20);
     WriteFile(served.path() / "blocks.bin", size_t(options.turnaroundBlocks) * 255);
 
-    if (options.paced) {
-        for (const FrontEnd frontEnd : {FrontEnd::Headless, FrontEnd::Window}) {
-            const Paced paced = RunPaced(frontEnd, served, options.pacedKiB << 10, {});
-            const std::string what = std::to_string(options.pacedKiB) + " KiB at 115200 baud, " + NameOf(frontEnd);
-            table.push_back({"load of " + what, Format("%.1f%% of ceiling", paced.load / Ceiling * 100),
-                             "at least 98%", Format("ceiling %.0f B/s", Ceiling)});
-            table.push_back({"save of " + what, Format("%.1f%% of ceiling", paced.save / Ceiling * 100),
-                             "at least 98%", Format("ceiling %.0f B/s", Ceiling)});
-        }
-        for (const int latencyMs : {1, 16}) {
-            const size_t size = options.latencyKiB << 10;
-            const Paced paced = RunPaced(FrontEnd::Headless, served, size, std::chrono::milliseconds(latencyMs));
-            const double packets = double((size + 254) / 255);
-            const auto lost = [&](double rate) {
-                return rate > 0 ? (double(size) / rate - double(size) / Ceiling) / packets * 1000 : 0;
-            };
-            const std::string what = "at 115200 baud with " + std::to_string(latencyMs) + " ms adapter latency";
-            table.push_back({"load " + what, Rate(paced.load) + Format(", %.1f ms lost a packet", lost(paced.load)),
-                             "printed", Format("ceiling %.0f B/s", Ceiling)});
-            table.push_back({"save " + what, Rate(paced.save) + Format(", %.1f ms lost a packet", lost(paced.save)),
-                             "printed", Format("ceiling %.0f B/s", Ceiling)});
-        }
-    }
-
-    const Unpaced floor = RunFloor(options);
-    const Unpaced headless = RunUnpaced(FrontEnd::Headless, served, options);
-    const Unpaced window = RunUnpaced(FrontEnd::Window, served, options);
-    const std::string unpaced = std::to_string(options.unpacedMiB) + " MiB over an unpaced pty, ";
-    for (const auto& [what, figures] : {std::pair{"headless", &headless}, std::pair{"window", &window}}) {
-        const bool isWindow = figures == &window;
-        table.push_back({"load of " + unpaced + what,
-                         Rate(figures->load) + Format(" (%.0f%% of floor)", figures->load / floor.load * 100),
-                         isWindow ? "at least half of headless" : "at least 40% of floor and 2 MB/s",
-                         "floor " + Rate(floor.load)});
-        table.push_back({"save of " + unpaced + what,
-                         Rate(figures->save) + Format(" (%.0f%% of floor)", figures->save / floor.save * 100),
-                         isWindow ? "at least half of headless" : "at least 40% of floor and 2 MB/s",
-                         "floor " + Rate(floor.save)});
-        table.push_back({std::string("turnaround median / 90th / 99th, ") + what, Percentiles(figures->turnaround),
-                         "median at most 1.5x, 90th at most 3x floor", "floor " + Percentiles(floor.turnaround)});
-        table.push_back({std::string("idle CPU waiting for a command, ") + what, Format("%.2f%% of a core", figures->idleCpu),
-                         "under 1%", ""});
-        table.push_back({std::string("peak resident memory, ") + what, Format("%.1f MiB", figures->peakMiB),
-                         isWindow ? "80 MiB" : "10 MiB", ""});
-    }
-    table.push_back({"CPU per MiB transferred, headless", Format("%.1f ms", headless.cpuPerMiB * 1000), "printed", ""});
-    RunLargeFolders(served);
+    // The rows most moved by other programs first, while the machine is as
+    // quiet as it was when the run began.
+    if (options.Runs("unpaced"))
+        AddUnpacedRows(served, options);
+    if (options.Runs("folders"))
+        RunLargeFolders(served);
+    if (options.Runs("paced"))
+        AddPacedRows(served, options);
+    std::printf("load average %s at the end\n", LoadAverage().c_str());
     Print();
     return 0;
 }

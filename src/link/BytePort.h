@@ -5,7 +5,9 @@
 #include "link/RegisterAccess.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace torvane {
@@ -20,6 +22,13 @@ public:
     virtual bool PollRead(uint8_t& byte) = 0;
     // One write attempt; returns true when the device took the byte.
     virtual bool TryWrite(uint8_t byte) = 0;
+    // One write attempt of several bytes; returns how many of the first
+    // the device took, 0 when none. A device that moves one byte at a
+    // time takes the first alone.
+    virtual size_t TryWriteSome(std::span<const uint8_t> bytes)
+    {
+        return !bytes.empty() && TryWrite(bytes.front()) ? 1 : 0;
+    }
 };
 
 // Opens what is behind a port name.

@@ -73,6 +73,16 @@ bool FdPort::TryWrite(uint8_t byte)
     return false;
 }
 
+// No wait here when the device takes nothing: the caller falls back to
+// TryWrite and its waits for what is left.
+size_t FdPort::TryWriteSome(std::span<const uint8_t> bytes)
+{
+    const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
+    if (put < 0)
+        NoteFailedCall();
+    return put > 0 ? size_t(put) : 0;
+}
+
 void FdPort::NoteLoss(int code)
 {
     if (!loss_)

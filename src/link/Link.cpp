@@ -101,4 +101,21 @@ void Link::SendByte(uint8_t value)
     }
 }
 
+void Link::SendBytes(std::span<const uint8_t> bytes)
+{
+    if (!cable_ && !bytes.empty()) {
+        // The first byte's frame and turn, as SendByte begins.
+        BeginTransfer();
+        WaitTick();
+        if (TimedOut || AbortRequested)
+            return;
+        bytes = bytes.subspan(comHandle_->TryWriteSome(bytes));
+    }
+    for (const uint8_t b : bytes) {
+        SendByte(b);
+        if (TimedOut)
+            return;
+    }
+}
+
 } // namespace torvane

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace torvane {
@@ -35,6 +36,10 @@ public:
     void WaitTick();
     uint8_t ReceiveByte();
     void SendByte(uint8_t value);
+    // SendByte for each byte in order, stopping after one that timed out.
+    // A serial port gets them in one write as far as it takes them, after
+    // the first byte's wait turn; what it did not take goes byte by byte.
+    void SendBytes(std::span<const uint8_t> bytes);
 
     std::string PortName;
     uint16_t TimeoutMs = 0;

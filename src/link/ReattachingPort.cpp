@@ -36,6 +36,18 @@ bool ReattachingPort::TryWrite(uint8_t byte)
     return false;
 }
 
+size_t ReattachingPort::TryWriteSome(std::span<const uint8_t> bytes)
+{
+    if (!device_) {
+        PauseOneTurn();
+        return 0;
+    }
+    if (const size_t taken = device_->TryWriteSome(bytes))
+        return taken;
+    DropIfGone();
+    return 0;
+}
+
 bool ReattachingPort::DropIfGone()
 {
     const auto loss = device_->Loss();

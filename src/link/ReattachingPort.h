@@ -19,6 +19,7 @@ public:
 
     bool PollRead(uint8_t& byte) override;
     bool TryWrite(uint8_t byte) override;
+    size_t TryWriteSome(std::span<const uint8_t> bytes) override;
 
 private:
     // Drops a device that has gone and tells the link; true when it had.

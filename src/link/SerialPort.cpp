@@ -1,6 +1,7 @@
 #include "link/SerialPort.h"
 
 #include "link/FdPort.h"
+#include "link/LowLatency.h"
 #include "link/SerialOpenFailure.h"
 #include "link/SystemError.h"
 
@@ -26,11 +27,16 @@ public:
     {
         // Nothing to be done when these fail: the device may be gone.
         tcsetattr(Fd(), TCSANOW, &original_);
+        if (lowLatencySwitchedOn_)
+            SwitchOffLowLatency(Fd());
         ioctl(Fd(), TIOCNXCL);
     }
 
+    void AskForLowLatency() { lowLatencySwitchedOn_ = SwitchOnLowLatency(Fd()); }
+
 private:
     termios original_;
+    bool lowLatencySwitchedOn_ = false;
 };
 
 // Errors name the device: the user may not know which one a port stands for.
@@ -80,6 +86,7 @@ std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path, PortFailur
     }
     auto port = std::make_unique<SerialDevicePort>(fd, original);
     Configure(fd, original, path);
+    port->AskForLowLatency();
     return port;
 }
 

@@ -1,5 +1,7 @@
 #include "packet/PacketLayer.h"
 
+#include <algorithm>
+
 namespace torvane {
 
 namespace {
@@ -60,19 +62,15 @@ void PacketLayer::SendPacket()
     if (tx.Length > 0)
         tx.DataCrc = Crc8Of(std::span(tx.Data).first(tx.Length));
 
-    for (const uint8_t b : {tx.PacketType, tx.Length, tx.HeaderCrc}) {
-        link_.SendByte(b);
-        if (link_.TimedOut)
-            return;
+    // The whole packet in wire order, so that the port can take it at once.
+    std::array<uint8_t, 3 + 256> wire{tx.PacketType, tx.Length, tx.HeaderCrc};
+    size_t size = 3;
+    if (tx.Length > 0) {
+        std::copy_n(tx.Data.begin(), tx.Length, wire.begin() + 3);
+        wire[3 + tx.Length] = tx.DataCrc;
+        size += tx.Length + 1u;
     }
-    if (tx.Length == 0)
-        return;
-    for (unsigned i = 0; i < tx.Length; ++i) {
-        link_.SendByte(tx.Data[i]);
-        if (link_.TimedOut)
-            return;
-    }
-    link_.SendByte(tx.DataCrc);
+    link_.SendBytes(std::span(wire).first(size));
 }
 
 void PacketLayer::SendStatus(TPacketType type)

@@ -47,9 +47,12 @@ bool Peer::OpenTransaction(int timeoutMs)
 
 void Peer::SendRaw(std::span<const uint8_t> bytes)
 {
-    for (const uint8_t b : bytes)
-        while (!port_.TryWrite(b)) {
-        }
+    while (!bytes.empty()) {
+        if (const size_t taken = port_.TryWriteSome(bytes))
+            bytes = bytes.subspan(taken);
+        else if (port_.TryWrite(bytes.front()))
+            bytes = bytes.subspan(1);
+    }
 }
 
 void Peer::SendPacket(uint8_t type, std::span<const uint8_t> payload)

@@ -202,7 +202,10 @@ void TMainForm::SetProgressEnabled(bool enabled)
 
 bool TMainForm::ProcessMessages()
 {
-    QCoreApplication::processEvents();
+    if (!sinceMessages_.isValid() || sinceMessages_.hasExpired(MessageIntervalMs)) {
+        QCoreApplication::processEvents();
+        sinceMessages_.start();
+    }
     return stopRequested_;
 }
 

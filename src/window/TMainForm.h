@@ -6,6 +6,7 @@
 #include "window/RadioGroup.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -39,9 +40,13 @@ public:
     void SetStartEnabled(bool enabled) override;
     void SetPortChoiceEnabled(bool enabled) override;
     void CloseMainWindow() override;
-    // Handles the window's pending events; true once Quit or the close box
-    // asked the server to stop.
+    // Handles the window's pending events, at most every
+    // MessageIntervalMs; true once Quit or the close box asked the server
+    // to stop.
     bool ProcessMessages() override;
+    // The waits turn the pump once per byte: handling events that often
+    // would bound the transfer, while a user cannot tell 10 ms.
+    static constexpr qint64 MessageIntervalMs = 10;
 
     QPlainTextEdit* Memo1;
     QPushButton* btnQuit1;
@@ -67,6 +72,7 @@ private:
 
     ServerStack stack_;
     bool stopRequested_ = false;
+    QElapsedTimer sinceMessages_;
     // True while the server loop runs: a close request then only raises the
     // abort, and the loop closes the window itself once it has ended.
     bool serving_ = false;

@@ -182,3 +182,62 @@ TEST_F(PacketFixture, AbortInTheHeaderReturnsAtOnceInThePayloadRunsOut)
     EXPECT_EQ(op.messageTurns, 8 + 6);
     EXPECT_FALSE(link.TimedOut);
 }
+
+TEST_F(PacketFixture, APacketGoesOutInOneWriteWhenThePortTakesIt)
+{
+    std::vector<uint8_t> payload(255);
+    for (size_t i = 0; i < payload.size(); ++i)
+        payload[i] = uint8_t(i);
+    link.TimeoutMs = 1000;
+    Send(ptData, payload);
+    EXPECT_EQ(Port().TakeOutput(), Peer::Encode(ptData, payload));
+    EXPECT_EQ(Port().spanWrites, 1);
+    EXPECT_EQ(Port().byteWrites, 0);
+    EXPECT_EQ(op.messageTurns, 1) << "one wait turn before the write, as for the first byte";
+    EXPECT_FALSE(link.TimedOut);
+}
+
+// The port takes the first 100 bytes of a 259-byte packet in one write,
+// then CTS holds it back: the rest goes byte by byte with SendByte's waits,
+// whose retries ignore the clock but stop when the user asks.
+TEST_F(PacketFixture, APartialWriteFallsBackToByteWaitsUnderCtsHold)
+{
+    const std::vector<uint8_t> payload(255, 0x5A);
+    const auto wire = Peer::Encode(ptData, payload);
+    const struct Case {
+        const char* name;
+        int held;       // writes refused once the first 100 bytes are in
+        long abortTurn; // 0: no abort
+        size_t sent;
+        long turns;
+    } cases[] = {
+        // One turn before the write, then for each of the 159 bytes left
+        // its own turn, plus one for every refused retry.
+        {"held well past the time limit, then released", 3000, 0, 259, 1 + 159 + 3000},
+        // Turn 2 is the 101st byte's; its retries end at turn 20; each of
+        // the 158 bytes after it gives up after one turn.
+        {"the user stops during the hold", 1000000, 20, 100, 20 + 158},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Port().TakeOutput();
+        Port().takesAtOnce = 100;
+        Port().byteWrites = Port().spanWrites = 0;
+        Port().onWrite = [&c](MemoryPort& p) {
+            if (p.output.size() == 100)
+                p.refuseWrites = c.held;
+        };
+        link.AbortRequested = false;
+        op.messageTurns = 0;
+        op.onMessages = [&] {
+            if (op.messageTurns == c.abortTurn)
+                link.AbortRequested = true;
+        };
+        link.TimeoutMs = 1000;
+        Send(ptData, payload);
+        EXPECT_EQ(Port().output, std::vector<uint8_t>(wire.begin(), wire.begin() + std::ptrdiff_t(c.sent)));
+        EXPECT_FALSE(link.TimedOut);
+        EXPECT_EQ(Port().spanWrites, 1);
+        EXPECT_EQ(op.messageTurns, c.turns);
+    }
+}

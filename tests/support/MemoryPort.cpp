@@ -16,6 +16,7 @@ bool MemoryPort::PollRead(uint8_t& byte)
 
 bool MemoryPort::TryWrite(uint8_t byte)
 {
+    ++byteWrites;
     if (refuseWrites > 0) {
         --refuseWrites;
         return false;
@@ -24,6 +25,23 @@ bool MemoryPort::TryWrite(uint8_t byte)
     if (onWrite)
         onWrite(*this);
     return true;
+}
+
+// Byte by byte inside, so that onWrite sees the same steps as with TryWrite.
+size_t MemoryPort::TryWriteSome(std::span<const uint8_t> bytes)
+{
+    ++spanWrites;
+    if (refuseWrites > 0) {
+        --refuseWrites;
+        return 0;
+    }
+    size_t taken = 0;
+    for (; taken < bytes.size() && taken < takesAtOnce && refuseWrites == 0; ++taken) {
+        output.push_back(bytes[taken]);
+        if (onWrite)
+            onWrite(*this);
+    }
+    return taken;
 }
 
 std::vector<uint8_t> MemoryPort::TakeOutput()

@@ -4,6 +4,7 @@
 #include "support/SimulatedC64End.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -18,6 +19,7 @@ class MemoryPort final : public BytePort {
 public:
     bool PollRead(uint8_t& byte) override;
     bool TryWrite(uint8_t byte) override;
+    size_t TryWriteSome(std::span<const uint8_t> bytes) override;
 
     void Feed(std::span<const uint8_t> bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
     // Takes what the PC wrote so far.
@@ -32,6 +34,11 @@ public:
     std::function<void()> onEmpty;
     // Writes refused before one is accepted (a port held back by CTS).
     int refuseWrites = 0;
+    // The most bytes one write of several takes (a device short of room).
+    size_t takesAtOnce = SIZE_MAX;
+    // Write attempts of each kind so far.
+    int byteWrites = 0;
+    int spanWrites = 0;
 };
 
 // Hands out one MemoryPort, made in advance so that a test can queue the

@@ -17,6 +17,8 @@ namespace torvane::test {
 struct StubCable {
     MemoryPort wire;
     std::optional<int> loss;
+    // Writes of several bytes that reached this device.
+    int spanWrites = 0;
 };
 
 // The port's device on a StubCable.
@@ -25,6 +27,16 @@ public:
     explicit StubDevice(StubCable& cable) : cable_(cable) {}
     bool PollRead(uint8_t& byte) override { return !cable_.loss && cable_.wire.PollRead(byte); }
     bool TryWrite(uint8_t byte) override { return !cable_.loss && cable_.wire.TryWrite(byte); }
+    // Byte by byte onto the wire, so that a pull after any byte ends the
+    // write there, as a device that goes mid-write takes no more.
+    size_t TryWriteSome(std::span<const uint8_t> bytes) override
+    {
+        ++cable_.spanWrites;
+        size_t taken = 0;
+        while (taken < bytes.size() && TryWrite(bytes[taken]))
+            ++taken;
+        return taken;
+    }
     std::optional<int> Loss() const override { return cable_.loss; }
 
 private:

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <random>
+#include <sys/prctl.h>
 #include <stdexcept>
 #include <unistd.h>
 #include <vector>
@@ -55,6 +56,9 @@ void CableSimulator::Damage(Direction direction, uint64_t offset, uint8_t mask)
 
 void CableSimulator::Run()
 {
+    // Bytes are due every 87 us at 115200 baud: the kernel's default 50 us
+    // of slack on each timed wait would make the line slower than it is.
+    ::prctl(PR_SET_TIMERSLACK, 1UL);
     const int fds[2] = {ends_[0].masterFd(), ends_[1].masterFd()};
     // Ten bit times a byte: start bit, eight data bits, stop bit.
     const Clock::duration byteTime =

@@ -72,6 +72,7 @@ const char* OutcomeName(TransferOutcome outcome)
     case TransferOutcome::Unexpected: return "unexpected answer";
     case TransferOutcome::TooManyErrors: return "too many errors";
     case TransferOutcome::Lost: return "repeat request lost";
+    case TransferOutcome::Noise: return "line never quiet";
     }
     return "?";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torvane {
@@ -14,5 +15,11 @@ struct DirectoryName {
 // without regard to case as NTFS keeps them, with their 8.3 aliases. Reads
 // names only, so it stays fast in large directories. 0 or an errno code.
 int ReadDirectoryNames(const std::string& hostPath, std::vector<DirectoryName>& names);
+// The entries of ReadDirectoryNames that the plain name `name` (no
+// wildcards) matches without regard to case, by name or by alias, in the
+// same order and with the same aliases. Builds aliases only for the names
+// whose aliases could meet theirs, so a name is found quickly in a large
+// directory. 0 or an errno code.
+int FindDirectoryNames(const std::string& hostPath, std::string_view name, std::vector<DirectoryName>& names);
 
 } // namespace torvane

@@ -78,8 +78,10 @@ int HostFileSystem::SearchFirst(SearchRec& rec, const std::string& pattern, uint
     std::string directory;
     if (const int error = SearchDirectory(pattern.substr(0, cut), directory))
         return error;
+    // A plain name needs no aliases but those of names like it.
+    const bool plain = !HasWildcards(namePattern);
     std::vector<DirectoryName> names;
-    if (const int error = ReadDirectoryNames(directory, names))
+    if (const int error = plain ? FindDirectoryNames(directory, namePattern, names) : ReadDirectoryNames(directory, names))
         return error;
 
     // "." and ".." lead in every directory, the root too, as on NTFS.
@@ -91,7 +93,7 @@ int HostFileSystem::SearchFirst(SearchRec& rec, const std::string& pattern, uint
         if (Matches(namePattern, entry))
             matches.push_back({std::move(entry.Name), std::move(entry.ShortName)});
     // A plain name finds the entry spelled exactly so before other spellings.
-    if (!HasWildcards(namePattern)) {
+    if (plain) {
         const auto exact = std::find_if(matches.begin(), matches.end(),
                                         [&](const SearchEntry& entry) { return entry.Name == namePattern; });
         std::rotate(matches.begin(), exact, exact == matches.end() ? exact : exact + 1);

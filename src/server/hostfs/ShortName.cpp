@@ -77,6 +77,7 @@ bool IsShortName(std::string_view name)
 std::vector<std::string> ShortNamesFor(const std::vector<std::string>& sortedNames)
 {
     std::unordered_set<std::string> taken;
+    taken.reserve(sortedNames.size());
     for (const auto& name : sortedNames)
         if (IsShortName(name))
             taken.insert(UpperAscii(name));
@@ -97,6 +98,16 @@ std::vector<std::string> ShortNamesFor(const std::vector<std::string>& sortedNam
         aliases[i] = std::move(alias);
     }
     return aliases;
+}
+
+std::string AliasFamily(std::string_view name)
+{
+    if (IsShortName(name)) {
+        const size_t dot = name.find('.');
+        return UpperAscii(name.front()) + (dot == std::string_view::npos ? std::string() : UpperAscii(name.substr(dot)));
+    }
+    const Basis basis = BasisOf(name);
+    return basis.primary.front() + (basis.extension.empty() ? std::string() : "." + basis.extension);
 }
 
 } // namespace torvane

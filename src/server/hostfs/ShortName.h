@@ -13,4 +13,12 @@ bool IsShortName(std::string_view name);
 // another entry's name; an empty string for a name that is already 8.3.
 std::vector<std::string> ShortNamesFor(const std::vector<std::string>& sortedNames);
 
+// Names whose aliases or 8.3 names could ever be equal share this: the
+// first character and the extension that an alias of theirs has. In a
+// directory of fewer than AliasFamilyLimit names every alias keeps its
+// name's first character, so the aliases of one family are those that
+// ShortNamesFor gives when it is given that family alone.
+std::string AliasFamily(std::string_view name);
+inline constexpr size_t AliasFamilyLimit = 1000000;
+
 } // namespace torvane
