@@ -38,12 +38,20 @@ bool ComHandlePort::PollRead(uint8_t& byte)
 // written; the link tries again.
 bool ComHandlePort::TryWrite(uint8_t byte)
 {
+    return TryWriteSome(std::span(&byte, 1)) == 1;
+}
+
+// One write for the whole batch; its time-out, a millisecond a byte, is
+// over ten times the batch's time on the line, so that only output held
+// back by CTS ends it early, with what went out so far.
+size_t ComHandlePort::TryWriteSome(std::span<const uint8_t> bytes)
+{
     DWORD put = 0;
-    if (!WriteFile(handle_, &byte, 1, &put, nullptr)) {
+    if (!WriteFile(handle_, bytes.data(), DWORD(bytes.size()), &put, nullptr)) {
         NoteLoss();
-        return false;
+        return 0;
     }
-    return put == 1;
+    return put;
 }
 
 // Keeps the first sign that the port has gone.

@@ -23,6 +23,7 @@ public:
 
     bool PollRead(uint8_t& byte) override;
     bool TryWrite(uint8_t byte) override;
+    size_t TryWriteSome(std::span<const uint8_t> bytes) override;
     std::optional<int> Loss() const override { return loss_; }
 
 private:

@@ -59,6 +59,16 @@ bool SocketPort::TryWrite(uint8_t byte)
     return false;
 }
 
+// No wait here when the connection takes nothing: the caller falls back to
+// TryWrite and its waits for what is left.
+size_t SocketPort::TryWriteSome(std::span<const uint8_t> bytes)
+{
+    const int put = send(socket_, reinterpret_cast<const char*>(bytes.data()), int(bytes.size()), 0);
+    if (put < 0)
+        NoteFailedCall();
+    return put > 0 ? size_t(put) : 0;
+}
+
 void SocketPort::NoteLoss(int code)
 {
     if (!loss_)
