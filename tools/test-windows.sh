@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# make test-windows: the Windows build's unit tests under Wine, then
-# torvane.exe under Wine serving over a pseudo-terminal wired to its COM
-# port, against the Linux build's client. Arguments: the Linux and the
-# Windows build folders.
+# make test-windows: the Windows build's unit tests under Wine, then the
+# Windows programs under Wine against the Linux ones, over pseudo-terminals
+# wired to Wine's COM ports and over loopback TCP (tests/wine). Arguments:
+# the Linux and the Windows build folders. Each part is given ten minutes;
+# both take well under one.
 set -euo pipefail
 linux=$(realpath "$1")
 windows=$(realpath "$2")
@@ -24,6 +25,7 @@ wineboot -i >/dev/null 2>&1
 mapfile -t linuxOnly < <(grep -v '^#' "$windows/tests/win32/linux-only-tests.txt")
 echo "Left out under Windows, as they test Linux's conventions: ${linuxOnly[*]}"
 filter=$(IFS=:; echo "${linuxOnly[*]}")
-wine "$windows/tests/win32/torvane-unit-tests.exe" "--gtest_filter=-$filter"
+timeout 600 wine "$windows/tests/win32/torvane-unit-tests.exe" "--gtest_filter=-$filter"
 
-TORVANE_EXE=$windows/torvane.exe TORVANE_CLIENT_EXE=$windows/torvane-client.exe "$linux/tests/torvane-wine-tests"
+TORVANE_EXE=$windows/torvane.exe TORVANE_CLIENT_EXE=$windows/torvane-client.exe \
+  timeout 600 "$linux/tests/torvane-wine-tests"
