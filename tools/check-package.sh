@@ -31,7 +31,7 @@ expected=(
   usr/share/man/man1/torvane.1.gz usr/share/man/man1/torvane-client.1.gz
 )
 if [ "$window" != OFF ]; then
-  expected+=(usr/share/applications/torvane.desktop
+  expected+=(usr/libexec/torvane/torvane-window usr/share/applications/torvane.desktop
              usr/share/icons/hicolor/32x32/apps/torvane.png usr/share/icons/hicolor/64x64/apps/torvane.png)
 fi
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./||' | grep -v '/$' | sort >"$work/files"
@@ -53,6 +53,14 @@ for program in torvane torvane-client; do
   answer=$("$work/root/usr/bin/$program" --version)
   [ "$answer" = "$program $version" ] || fail "$program --version says '$answer'"
 done
+
+# torvane finds the installed window program: without a display, that
+# program's answer comes back.
+if [ "$window" != OFF ]; then
+  answer=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/root/usr/bin/torvane" --dir / 2>&1) && status=0 || status=$?
+  [ "$status" = 2 ] && [[ $answer == "torvane: no display: "* ]] ||
+    fail "the installed torvane does not reach its window program (status $status): $answer"
+fi
 
 # Man pages: they render without a warning.
 for page in "$work"/root/usr/share/man/man1/*.gz; do

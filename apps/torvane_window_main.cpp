@@ -1,0 +1,22 @@
+// torvane-window: the server with its window. torvane hands its command
+// line over to this program when no --headless is given.
+#include "ServingSetup.h"
+#include "TorvaneOptions.h"
+
+#include "window/WindowMain.h"
+
+using namespace torvane;
+
+int main(int argc, char** argv)
+{
+    TorvaneOptions options;
+    if (const auto exitStatus = ParseTorvaneOptions(argc, argv, options, true))
+        return *exitStatus;
+    WindowOptions window;
+    if (const auto exitStatus = PrepareServing(options, window.settings))
+        return *exitStatus;
+    window.portIndex = PortIndexOf(options.port);
+    window.start = options.start;
+    window.headlessCommand = HeadlessCommandLine(argc, argv);
+    return RunWindow(argc, argv, window);
+}
