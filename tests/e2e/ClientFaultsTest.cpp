@@ -56,14 +56,6 @@ struct ClientOnALine {
     std::unique_ptr<ChildProcess> client;
 };
 
-std::vector<std::string> FilesIn(const TempDir& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
 } // namespace
 
 // A name's length travels in one byte: a longer name would wrap it and
@@ -144,7 +136,7 @@ TEST(ClientFaults, LineThatNeverFallsQuietEndsALoadWithAMessage)
     EXPECT_EQ(status, 1);
     EXPECT_EQ(s.client->Errors(), "torvane-client: load game.prg: bytes keep coming without a pause, which no "
                                   "server does: is another program or device on the line?\n");
-    EXPECT_EQ(FilesIn(local), std::vector<std::string>());
+    EXPECT_EQ(local.Names(), std::vector<std::string>());
 }
 
 // The server acknowledges blocks ahead and then reads nothing more, so the
@@ -198,7 +190,7 @@ TEST(ClientFaults, EveryWayOutOfALoadRemovesItsPartFile)
         ASSERT_EQ(s.end.ReceivePacket(next), PeerReceive::Ok);
         s.end.SendRaw(DataWire(Pattern(255)));
         ASSERT_EQ(s.end.ReceivePacket(next), PeerReceive::Ok);
-        ASSERT_EQ(FilesIn(local).size(), 1u) << "the part file exists while the load runs";
+        ASSERT_EQ(local.Names().size(), 1u) << "the part file exists while the load runs";
 
         if (way != 0) {
             s.client->Signal(way);
@@ -209,6 +201,6 @@ TEST(ClientFaults, EveryWayOutOfALoadRemovesItsPartFile)
             EXPECT_EQ(s.client->Wait(), 1);
             EXPECT_EQ(s.client->Errors(), "torvane-client: " + s.pty.slavePath() + " is gone (hung up)\n");
         }
-        EXPECT_EQ(FilesIn(local), std::vector<std::string>());
+        EXPECT_EQ(local.Names(), std::vector<std::string>());
     }
 }

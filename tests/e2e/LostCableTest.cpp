@@ -6,6 +6,7 @@
 #include "support/ByteLiterals.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "support/TextCount.h"
 #include "support/TransferWire.h"
 
 #include <csignal>
@@ -18,14 +19,6 @@ using namespace torvane::test;
 namespace {
 
 const std::string Waiting = "Waiting for command from C64...\n";
-
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 // The real server on a serial device reached through a link that the test
 // points at a new pseudo-terminal each time the cable is plugged back in,
@@ -113,7 +106,7 @@ TEST_F(LostCable, PulledInALoadAndWhileIdleTheServerServesTheCableBack)
 
     server->Signal(SIGTERM);
     EXPECT_EQ(server->Wait(), 0);
-    EXPECT_EQ(Count(server->Output(), " is gone ("), 2u) << server->Output();
+    EXPECT_EQ(Occurrences(server->Output(), " is gone ("), 2u) << server->Output();
     EXPECT_EQ(server->Errors(), "");
 }
 

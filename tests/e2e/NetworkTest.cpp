@@ -6,6 +6,7 @@
 #include "peer/PeerTransfers.h"
 #include "support/ByteLiterals.h"
 #include "support/ChildProcess.h"
+#include "support/LoopbackListener.h"
 #include "support/TempDir.h"
 #include "support/TransferWire.h"
 
@@ -38,24 +39,6 @@ std::vector<uint8_t> LineMessagePairs()
         for (const int b : {0xFF, 0x00, 0xFF, 0x01, i & 0xFF})
             bytes.push_back(uint8_t(b));
     return bytes;
-}
-
-// A listening socket of this process on an ephemeral loopback port.
-int LoopbackListener()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0)
-        ADD_FAILURE() << "cannot listen on loopback";
-    return fd;
-}
-
-std::string PortOf(int listener)
-{
-    const std::string text = LocalAddressOf(listener).Text();
-    return text.substr(text.rfind(':') + 1);
 }
 
 // The real server listening on an ephemeral loopback port, serving a

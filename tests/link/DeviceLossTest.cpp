@@ -8,6 +8,7 @@
 #include "support/RecordingOperator.h"
 #include "support/StubDevice.h"
 #include "support/TempDir.h"
+#include "support/PortReads.h"
 
 #include <cerrno>
 #include <chrono>
@@ -38,14 +39,6 @@ struct LinkOn {
     Lines notices;
 };
 
-// Reads until a byte comes or `polls` polls found nothing.
-bool ReadWithin(BytePort& port, uint8_t& byte, int polls = 200)
-{
-    for (int i = 0; i < polls; ++i)
-        if (port.PollRead(byte))
-            return true;
-    return false;
-}
 
 } // namespace
 

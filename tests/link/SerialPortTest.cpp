@@ -5,6 +5,7 @@
 #include "link/SystemError.h"
 #include "cable/Pty.h"
 #include "support/TempDir.h"
+#include "support/PortReads.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -16,18 +17,7 @@
 #include <unistd.h>
 
 using namespace torvane;
-
-namespace {
-
-bool ReadWithin(BytePort& port, uint8_t& byte, int polls = 200)
-{
-    for (int i = 0; i < polls; ++i)
-        if (port.PollRead(byte))
-            return true;
-    return false;
-}
-
-} // namespace
+using namespace torvane::test;
 
 TEST(SerialPort, PseudoTerminalIsSetUpRawAndCarriesBytesBothWays)
 {

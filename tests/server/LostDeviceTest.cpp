@@ -149,7 +149,7 @@ TEST_F(LostDevice, PulledDuringASaveOverAFileKeepsTheOldFile)
     SaveTwoBlocksThenPull("OLD.PRG", Pattern(600));
 
     EXPECT_EQ(dir.Read("old.prg"), old);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1)
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"old.prg"})
         << "no temporary file is left";
 }
 

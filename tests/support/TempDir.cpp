@@ -46,6 +46,14 @@ std::vector<uint8_t> TempDir::Read(const std::string& name) const
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::vector<std::string> TempDir::Names() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
 CurrentDir::CurrentDir(const std::filesystem::path& path) : previous_(std::filesystem::current_path())
 {
     std::filesystem::current_path(path);

@@ -23,6 +23,8 @@ public:
     std::filesystem::path Write(const std::string& name, std::span<const uint8_t> bytes) const;
     // The bytes of a file below the directory; empty when there is none.
     std::vector<uint8_t> Read(const std::string& name) const;
+    // The names of the entries directly below it, in no set order.
+    std::vector<std::string> Names() const;
 
 private:
     std::filesystem::path path_;

@@ -66,7 +66,7 @@ TEST_F(WindowsHostFiles, NamesWindowsRefusesAreNeitherFoundNorMade)
         EXPECT_FALSE(files.MakeDirectory(name)) << name;
     }
     EXPECT_TRUE(UnfinishedSaves(dir.path()).empty());
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
+    EXPECT_EQ(dir.Names().size(), 3u);
 }
 
 TEST_F(WindowsHostFiles, SearchGivesTheDotsFirstThenTheSystemsEntriesWithTheirAttributes)

@@ -17,18 +17,6 @@
 using namespace torvane;
 using namespace torvane::test;
 
-namespace {
-
-std::vector<std::string> FilesIn(const TempDir& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
-} // namespace
-
 // However the load ends before its file is complete, the file it was
 // written into beside OUT goes with it: Ctrl+C (Wine turns SIGINT into it),
 // the program ended from outside (SIGTERM, SIGKILL), or the line gone.
@@ -57,7 +45,7 @@ TEST_F(UnderWine, EveryWayOutOfALoadRemovesItsPartFile)
         ASSERT_EQ(server.ReceivePacket(packet), PeerReceive::Ok);
         server.SendRaw(DataWire(Pattern(255)));
         ASSERT_EQ(server.ReceivePacket(packet), PeerReceive::Ok);
-        ASSERT_EQ(FilesIn(local).size(), 1u) << "the part file exists while the load runs";
+        ASSERT_EQ(local.Names().size(), 1u) << "the part file exists while the load runs";
 
         if (way != 0) {
             client.Signal(way);
@@ -69,8 +57,8 @@ TEST_F(UnderWine, EveryWayOutOfALoadRemovesItsPartFile)
         }
         // Wine's server closes what a process that ended left open a moment
         // later.
-        for (int turn = 0; turn < 50 && !FilesIn(local).empty(); ++turn)
+        for (int turn = 0; turn < 50 && !local.Names().empty(); ++turn)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        EXPECT_EQ(FilesIn(local), std::vector<std::string>());
+        EXPECT_EQ(local.Names(), std::vector<std::string>());
     }
 }

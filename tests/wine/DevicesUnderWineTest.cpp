@@ -10,7 +10,9 @@
 #include "peer/PeerTransfers.h"
 #include "support/ByteLiterals.h"
 #include "support/ChildProcess.h"
+#include "support/LoopbackListener.h"
 #include "support/TempDir.h"
+#include "support/TextCount.h"
 #include "support/TransferWire.h"
 #include "wine/WineSupport.h"
 
@@ -29,14 +31,6 @@ using namespace torvane::test;
 namespace {
 
 const std::string Waiting = "Waiting for command from C64...\n";
-
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 // torvane.exe serving a fresh folder on COM1, wired as the prefix has it or
 // to the network device `device`.
@@ -62,7 +56,7 @@ struct WindowsServer {
     bool Logged(const std::string& text, size_t times = 1) const
     {
         for (int turn = 0; turn < 100; ++turn) {
-            if (Count(Log(), text) >= times)
+            if (Occurrences(Log(), text) >= times)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -114,26 +108,6 @@ void SetLineSpeed(const std::string& path, speed_t speed)
     cfsetospeed(&settings, speed);
     tcsetattr(fd, TCSANOW, &settings);
     ::close(fd);
-}
-
-// A listening socket of this process on an ephemeral loopback port.
-int LoopbackListener()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0)
-        ADD_FAILURE() << "cannot listen on loopback";
-    return fd;
-}
-
-std::string PortOf(int listener)
-{
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    return std::to_string(ntohs(address.sin_port));
 }
 
 std::unique_ptr<DevicePort> Connect(const std::string& port)
@@ -217,7 +191,7 @@ TEST_F(UnderWine, APulledCableIsNoticedAndTheCableBackIsServed)
     cable.PlugIn();
     ASSERT_TRUE(test.Logged(back, 2)) << test.Log();
     EXPECT_TRUE(Load(*cable.cable, "DATA.BIN") == content);
-    EXPECT_EQ(Count(test.Log(), gone), 2u) << test.Log();
+    EXPECT_EQ(Occurrences(test.Log(), gone), 2u) << test.Log();
 }
 
 // Stopped, the server gives the port back with the settings it was found

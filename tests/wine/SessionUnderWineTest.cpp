@@ -5,6 +5,7 @@
 #include "cable/CableSimulator.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "support/TextCount.h"
 #include "support/TransferWire.h"
 #include "support/TreeSnapshot.h"
 #include "wine/WineSupport.h"
@@ -25,14 +26,6 @@ const std::string Waiting = "Waiting for command from C64...";
 std::string Text(const std::vector<uint8_t>& bytes)
 {
     return {bytes.begin(), bytes.end()};
-}
-
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
 }
 
 std::string Names(const Tree& tree)
@@ -158,7 +151,7 @@ private:
     // Every connection has been closed, too.
     bool Idle(const std::string& log) const override
     {
-        return Serving::Idle(log) && Count(log, "Connection from ") == Count(log, "Connection closed\n");
+        return Serving::Idle(log) && Occurrences(log, "Connection from ") == Occurrences(log, "Connection closed\n");
     }
 
     bool ip232_ = false;

@@ -1,0 +1,28 @@
+#include "support/LoopbackListener.h"
+
+#include "link/Sockets.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace torvane::test {
+
+int LoopbackListener()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0)
+        ADD_FAILURE() << "cannot listen on loopback";
+    return fd;
+}
+
+std::string PortOf(int listener)
+{
+    const std::string text = LocalAddressOf(listener).Text();
+    return text.substr(text.rfind(':') + 1);
+}
+
+} // namespace torvane::test

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace torvane::test {
+
+// A listening socket of this process on an ephemeral loopback port; the
+// caller closes it.
+int LoopbackListener();
+
+// The port number a listening socket is bound to, as text.
+std::string PortOf(int listener);
+
+} // namespace torvane::test
