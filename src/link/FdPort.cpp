@@ -15,7 +15,7 @@ constexpr int PollIntervalMs = 5;
 
 } // namespace
 
-FdPort::FdPort(int fd) : fd_(fd), endMeansGone_(!::isatty(fd)) {}
+FdPort::FdPort(int fd) : fd_(fd), isTerminal_(::isatty(fd) == 1) {}
 
 FdPort::~FdPort()
 {
@@ -33,9 +33,14 @@ bool FdPort::TakeBuffered(uint8_t& byte)
 bool FdPort::Fill()
 {
     const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
-    if (got < 0)
+    // While a terminal's other side hangs up, a read can fail with EIO just
+    // before poll reports the hang-up: one event, so one reason, whichever
+    // call sees it first.
+    if (got < 0 && isTerminal_ && errno == EIO)
+        NoteLoss(0);
+    else if (got < 0)
         NoteFailedCall();
-    else if (got == 0 && endMeansGone_)
+    else if (got == 0 && !isTerminal_)
         NoteLoss(0);
     buffered_ = got > 0 ? size_t(got) : 0;
     next_ = 0;

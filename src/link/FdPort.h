@@ -12,8 +12,9 @@ namespace torvane {
 // It reads what the device holds in one call and hands it out a byte at a
 // time; bytes not yet handed out stay here for the next reader, as they
 // would stay in the device. It notices when the device has gone: an error
-// other than "try again", a hang-up, or the end of a stream (a terminal
-// that has nothing to read reads nothing, a socket or pipe only at its end).
+// other than "try again", a hang-up (on a terminal also a read that fails
+// with EIO), or the end of a stream (a terminal that has nothing to read
+// reads nothing, a socket or pipe only at its end).
 class FdPort : public DevicePort {
 public:
     explicit FdPort(int fd);
@@ -37,7 +38,7 @@ private:
     void NoteFailedCall();
 
     int fd_;
-    bool endMeansGone_;
+    bool isTerminal_;
     std::optional<int> loss_;
     std::array<uint8_t, 4096> buffer_{};
     size_t buffered_ = 0;

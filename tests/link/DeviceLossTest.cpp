@@ -56,6 +56,16 @@ TEST(DeviceLoss, FdPortNoticesEveryWayADeviceGoes)
         EXPECT_FALSE(slave.PollRead(byte));
         EXPECT_EQ(slave.Loss(), 0);
     }
+    // A terminal can fail a read with EIO for the same hang-up (a master
+    // whose slave closed always does); that is still "hung up".
+    {
+        Pty pty;
+        ::close(::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY));
+        FdPort master(pty.ReleaseMaster());
+        uint8_t byte = 0;
+        EXPECT_FALSE(master.PollRead(byte));
+        EXPECT_EQ(master.Loss(), 0);
+    }
     {
         Pty pty;
         FdPort slave(::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
