@@ -5,6 +5,7 @@
 #include "peer/PeerTransfers.h"
 #include "support/ByteLiterals.h"
 #include "support/ChildProcess.h"
+#include "support/CutShortTransfers.h"
 #include "support/TempDir.h"
 #include "support/TextCount.h"
 #include "support/TransferWire.h"
@@ -69,17 +70,7 @@ TEST_F(LostCable, PulledInALoadAndWhileIdleTheServerServesTheCableBack)
     served.Write("data.bin", content);
 
     // The C64 has the first block when the cable is pulled.
-    {
-        Peer peer(*cable, ticks);
-        ASSERT_TRUE(peer.OpenTransaction());
-        peer.SendPacket(ptLoad, AsBytes("DATA.BIN"));
-        PeerPacket packet;
-        ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
-        EXPECT_EQ(packet.type, ptOk);
-        peer.SendStatus(ptOk);
-        ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
-        EXPECT_EQ(packet.type, ptData);
-    }
+    BeginLoad(*cable, "DATA.BIN");
     Pull();
     ASSERT_TRUE(server->WaitForOutput("Sending file:data.bin\n" + Gone("hung up") + Waiting)) << server->Output();
 
@@ -113,18 +104,7 @@ TEST_F(LostCable, PulledInALoadAndWhileIdleTheServerServesTheCableBack)
 TEST_F(LostCable, PulledInASaveLeavesWhatWasWritten)
 {
     const auto content = Pattern(600);
-    {
-        Peer peer(*cable, ticks);
-        ASSERT_TRUE(peer.OpenTransaction());
-        peer.SendPacket(ptSave, AsBytes("NEW.BIN"));
-        PeerPacket packet;
-        ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
-        for (size_t at : {size_t(0), size_t(255)}) {
-            peer.SendPacket(ptData, std::span(content).subspan(at, 255));
-            ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
-            EXPECT_EQ(packet.type, ptOk);
-        }
-    }
+    BeginSave(*cable, "NEW.BIN", content);
     Pull();
     ASSERT_TRUE(server->WaitForOutput(Gone("hung up") + "Bad Received Packet\n" + Waiting)) << server->Output();
     EXPECT_TRUE(served.Read("new.bin") == std::vector<uint8_t>(content.begin(), content.begin() + 510));

@@ -6,6 +6,7 @@
 #include "peer/PeerTransfers.h"
 #include "support/ByteLiterals.h"
 #include "support/ChildProcess.h"
+#include "support/CutShortTransfers.h"
 #include "support/LoopbackListener.h"
 #include "support/TempDir.h"
 #include "support/TransferWire.h"
@@ -158,19 +159,11 @@ TEST(Network, ConnectionDroppedMidLoadOrMidSaveIsAPulledCable)
     ASSERT_FALSE(test.port.empty()) << test.server.Output();
     const auto content = Pattern(2000);
     test.served.Write("data.bin", content);
-    MonotonicTickSource ticks;
 
     {
         auto connection = test.Connect();
         ASSERT_NE(connection, nullptr);
-        Peer peer(*connection, ticks);
-        ASSERT_TRUE(peer.OpenTransaction());
-        peer.SendPacket(ptLoad, AsBytes("DATA.BIN"));
-        PeerPacket packet;
-        ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
-        peer.SendStatus(ptOk);
-        ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
-        EXPECT_EQ(packet.type, ptData);
+        BeginLoad(*connection, "DATA.BIN");
     }
     ASSERT_TRUE(test.server.WaitForOutput("Sending file:data.bin\nConnection closed\n" + Waiting)) << test.server.Output();
     TempDir local;
@@ -180,15 +173,7 @@ TEST(Network, ConnectionDroppedMidLoadOrMidSaveIsAPulledCable)
     {
         auto connection = test.Connect();
         ASSERT_NE(connection, nullptr);
-        Peer peer(*connection, ticks);
-        ASSERT_TRUE(peer.OpenTransaction());
-        peer.SendPacket(ptSave, AsBytes("CUT.BIN"));
-        PeerPacket packet;
-        ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
-        for (const size_t at : {size_t(0), size_t(255)}) {
-            peer.SendPacket(ptData, std::span(content).subspan(at, 255));
-            ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
-        }
+        BeginSave(*connection, "CUT.BIN", content);
     }
     ASSERT_TRUE(test.server.WaitForOutput("Getting file: cut.bin\nConnection closed\nBad Received Packet\n" + Waiting))
         << test.server.Output();

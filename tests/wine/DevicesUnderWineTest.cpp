@@ -10,6 +10,7 @@
 #include "peer/PeerTransfers.h"
 #include "support/ByteLiterals.h"
 #include "support/ChildProcess.h"
+#include "support/CutShortTransfers.h"
 #include "support/LoopbackListener.h"
 #include "support/TempDir.h"
 #include "support/TextCount.h"
@@ -116,38 +117,6 @@ std::unique_ptr<DevicePort> Connect(const std::string& port)
     auto connection = ConnectOnce(NetworkDevice{NetworkDevice::Role::Connect, "127.0.0.1", port, false}, 5000, failure);
     EXPECT_NE(connection, nullptr) << failure.Text();
     return connection;
-}
-
-// Has the C64 begin loading `name` and take the first block; the cable
-// then goes.
-void BeginLoad(BytePort& cable, const char* name)
-{
-    MonotonicTickSource ticks;
-    Peer peer(cable, ticks);
-    ASSERT_TRUE(peer.OpenTransaction());
-    peer.SendPacket(ptLoad, AsBytes(name));
-    PeerPacket packet;
-    ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
-    EXPECT_EQ(packet.type, ptOk);
-    peer.SendStatus(ptOk);
-    ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
-    EXPECT_EQ(packet.type, ptData);
-}
-
-// Has the C64 save two blocks of `content` as `name`; the cable then goes.
-void BeginSave(BytePort& cable, const char* name, const std::vector<uint8_t>& content)
-{
-    MonotonicTickSource ticks;
-    Peer peer(cable, ticks);
-    ASSERT_TRUE(peer.OpenTransaction());
-    peer.SendPacket(ptSave, AsBytes(name));
-    PeerPacket packet;
-    ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
-    for (const size_t at : {size_t(0), size_t(255)}) {
-        peer.SendPacket(ptData, std::span(content).subspan(at, 255));
-        ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
-        EXPECT_EQ(packet.type, ptOk);
-    }
 }
 
 std::vector<uint8_t> Load(BytePort& cable, const char* name)
