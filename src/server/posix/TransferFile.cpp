@@ -1,7 +1,7 @@
 #include "server/TransferFile.h"
 
 #include "server/FileError.h"
-#include "server/Replacement.h"
+#include "server/posix/Replacement.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "server/Replacement.h"
+#include "server/posix/Replacement.h"
 
 #include <cerrno>
 #include <climits>
