@@ -43,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     while (!port.input.empty()) {
         const size_t at = size - port.input.size();
-        link.TimeoutMs = 0;
-        packets.ReceivePacket();
+        packets.ReceivePacket(0);
         const std::span<const uint8_t> used(data + at, size - port.input.size() - at);
         const TPacket& rx = packets.RxPacket;
         Require(!link.AbortRequested);
@@ -60,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Require(std::ranges::equal(framed, used));
             packets.TxPacket = rx;
             port.output.clear();
-            packets.SendPacket();
+            packets.SendPacket(1000);
             Require(port.output == framed);
         } else if (!headerGood) {
             Require(used.size() == 3);

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     h.Feed(std::span(data, size));
     h.RunUntilQuiet();
 
-    Require(!h.server.XferFile.IsOpen());
+    Require(!h.server.TransferOpen());
     Require(UnfinishedSaves(h.dir.path()).empty());
     for (const auto& entry : std::filesystem::directory_iterator(h.dir.path()))
         Require(entry.path() == served);

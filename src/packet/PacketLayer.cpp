@@ -11,9 +11,10 @@ constexpr uint16_t PacketByteTimeoutMs = 1000;
 
 } // namespace
 
-void PacketLayer::ReceivePacket()
+void PacketLayer::ReceivePacket(uint16_t firstByteTimeoutMs)
 {
     TPacket& rx = RxPacket;
+    link_.TimeoutMs = firstByteTimeoutMs;
     rx.Bad = false;
     rx.PacketType = link_.ReceiveByte();
     if (link_.TimedOut || link_.AbortRequested)
@@ -52,7 +53,7 @@ void PacketLayer::ReceivePacket()
         rx.Bad = true;
 }
 
-void PacketLayer::SendPacket()
+void PacketLayer::SendPacket(uint16_t timeoutMs)
 {
     TPacket& tx = TxPacket;
     CrcSet(PacketCrc, 0);
@@ -70,14 +71,15 @@ void PacketLayer::SendPacket()
         wire[3 + tx.Length] = tx.DataCrc;
         size += tx.Length + 1u;
     }
+    link_.TimeoutMs = timeoutMs;
     link_.SendBytes(std::span(wire).first(size));
 }
 
-void PacketLayer::SendStatus(TPacketType type)
+void PacketLayer::SendStatus(TPacketType type, uint16_t timeoutMs)
 {
     TxPacket.PacketType = type;
     TxPacket.Length = 0;
-    SendPacket();
+    SendPacket(timeoutMs);
 }
 
 } // namespace torvane

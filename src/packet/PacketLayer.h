@@ -29,12 +29,13 @@ class PacketLayer {
 public:
     explicit PacketLayer(Link& link) : link_(link) {}
 
-    // Receives one packet into RxPacket. TimeoutMs limits the first byte;
-    // every later byte gets 1000 ms, and TimeoutMs is left at 1000.
-    void ReceivePacket();
-    // Sends TxPacket as it stands; calling it again repeats the last packet.
-    void SendPacket();
-    void SendStatus(TPacketType type);
+    // Receives one packet into RxPacket. `firstByteTimeoutMs` limits the
+    // first byte (0: no limit); every later byte gets 1000 ms.
+    void ReceivePacket(uint16_t firstByteTimeoutMs);
+    // Sends TxPacket as it stands, each byte within `timeoutMs`; calling it
+    // again repeats the last packet.
+    void SendPacket(uint16_t timeoutMs);
+    void SendStatus(TPacketType type, uint16_t timeoutMs);
 
     TPacket RxPacket;
     TPacket TxPacket;

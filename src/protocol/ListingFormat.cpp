@@ -27,9 +27,23 @@ void PadTo(std::string& text, size_t length)
         text.append(length - text.size(), ' ');
 }
 
+// The title line's text begins after the load address, the link and the
+// line number.
+constexpr size_t TitleStart = 6;
+
 } // namespace
 
-std::string ListEntryText(uint64_t blocks, std::string_view name, bool directory, bool readOnly)
+std::string HostListTitle()
+{
+    return {ListHeader.begin() + TitleStart, ListHeader.end() - 1};
+}
+
+std::string HostListTotalText()
+{
+    return {ListTrailer.begin(), ListTrailer.end() - 3};
+}
+
+std::string ListEntryText(uint64_t blocks, std::string_view name, std::string_view type, bool locked)
 {
     const size_t lead = DigitsOf(unsigned(blocks % CutLineNumbers)) + 1;
     std::string text;
@@ -40,8 +54,8 @@ std::string ListEntryText(uint64_t blocks, std::string_view name, bool directory
     PadTo(text, TypeColumn - lead);
     if (blocks >= CutLineNumbers)
         text.back() = '!';
-    text += directory ? "DIR" : "PRG";
-    if (readOnly)
+    text += type;
+    if (locked)
         text += '<';
     PadTo(text, TextLength);
     text += '\0';

@@ -25,11 +25,19 @@ inline constexpr std::array<uint8_t, 32> ListHeader{
     ' ', 'K', 'O', 'R', 'I', 'V', ' ', 'T', 'O', 'R', 'V', 'A', 'N', 'E', ' ', ' ', ' ',
     '"', ' ', 'V', '4', '.', '0', 0x00};
 
+// The title line's text in a listing of a host folder: ListHeader from its
+// reverse-video mark up to, not including, its closing 0x00.
+std::string HostListTitle();
+
 // The text of the total line (whose number is the total of blocks), its
 // end, and the zero link that ends the program.
 inline constexpr std::array<uint8_t, 23> ListTrailer{
     ' ', 'B', 'L', 'O', 'C', 'K', 'S', ' ', 'F', 'U', 'L', 'L', '.', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
     0x00, 0x00, 0x00};
+
+// The total line's text in a listing of a host folder, as ListTrailer
+// holds it, without its closing 0x00 and the zero link.
+std::string HostListTotalText();
 
 // Link, line number and a text of 27 characters with its 0x00.
 inline constexpr size_t ListEntrySize = 32;
@@ -38,12 +46,13 @@ inline constexpr size_t ListNameLimit = 16;
 inline constexpr uint64_t ListBlockSize = 254;
 
 // An entry's line text, closing 0x00 included, for a name already in the
-// C64's characters and at most ListNameLimit long. The line number shown in
-// front of it is bits 0-15 of `blocks`; the text is laid out so that the
-// opening quote and the type stand in the same columns for one to four
-// digits, and a "!" just before the type marks a count of 65536 or more
-// that the line number cuts.
-std::string ListEntryText(uint64_t blocks, std::string_view name, bool directory, bool readOnly);
+// C64's characters and at most ListNameLimit long, and a type of three
+// characters ("PRG", "DIR"), followed by "<" when the entry is locked. The
+// line number shown in front of it is bits 0-15 of `blocks`; the text is
+// laid out so that the opening quote and the type stand in the same
+// columns for one to four digits, and a "!" just before the type marks a
+// count of 65536 or more that the line number cuts.
+std::string ListEntryText(uint64_t blocks, std::string_view name, std::string_view type, bool locked);
 
 // One line of a BASIC program as stored: its number and its text without
 // the closing 0x00.

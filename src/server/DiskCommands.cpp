@@ -1,6 +1,6 @@
+#include "server/NamedChanges.h"
 #include "server/RequestName.h"
 #include "server/Server.h"
-#include "server/hostfs/WindowsName.h"
 
 #include <algorithm>
 
@@ -24,26 +24,26 @@ std::string WithBackslashes(std::string text)
 
 } // namespace
 
-// A command is a letter, a colon and an argument; anything shorter or
-// otherwise shaped is refused before any title or log line.
+// A command that is not a letter, a colon and an argument is refused
+// before any title or log line.
 void Server::CommandParse()
 {
-    CommandText = RequestName(packets_.RxPacket);
-    CommandLetter = CommandText.empty() ? 0 : uint8_t(CommandText[0]);
-    if (CommandText.size() < 2 || CommandText[1] != ':') {
+    const auto command = ParseDiskCommand(RequestName(packets_.RxPacket));
+    if (!command) {
         AnswerCommand(ptError);
         State = ssWaitCommand;
         return;
     }
+    Command = *command;
     State = ssCommandRun;
 }
 
 void Server::CommandRun()
 {
-    CommandText.erase(0, 2);
-    switch (CommandLetter) {
+    const std::string& argument = Command.argument;
+    switch (Command.letter) {
     case 'c':
-        if (CommandText.size() >= 2 && CommandText[1] == ':')
+        if (argument.size() >= 2 && argument[1] == ':')
             RunCommand("Changing disk drive ...", "Changing disk drive to: ", &Server::DiskChangeDrive);
         else
             RunCommand("Changing directory...", "Changing dir path to: ", &Server::DiskChangeDir);
@@ -63,14 +63,13 @@ void Server::RunCommand(std::string_view activity, std::string_view logPrefix, v
 {
     ShowStatus(activity);
     if (!logPrefix.empty())
-        LogLine((std::string(logPrefix) + CommandText).substr(0, ShortStringLength));
-    (this->*routine)(CommandText);
+        LogLine((std::string(logPrefix) + Command.argument).substr(0, ShortStringLength));
+    (this->*routine)(Command.argument);
 }
 
 void Server::AnswerCommand(TPacketType reply)
 {
-    link_.TimeoutMs = ReplyTimeoutMs;
-    packets_.SendStatus(reply);
+    packets_.SendStatus(reply, ReplyTimeoutMs);
 }
 
 void Server::DiskChangeDir(std::string path)
@@ -110,35 +109,32 @@ void Server::DiskScratch(std::string pattern)
         return;
     }
     pattern = WithBackslashes(std::move(pattern));
-    torvane::SearchRec search;
-    int result = files_.SearchFirst(search, pattern, EveryEntry);
-    if (result == 0 && search.Name == "..")
-        result = files_.SearchNext(search);
-    if (result != 0) {
-        files_.SearchEnd(search);
+    const auto [folder, namePattern, error] = files_.Locate(pattern);
+    SearchRec found;
+    bool matched = folder && folder->SearchFirst(found, namePattern, EveryEntry) == 0;
+    if (matched && found.Name == "..")
+        matched = folder->SearchNext(found) == 0;
+    if (folder)
+        folder->SearchEnd(found);
+    if (!matched) {
         LogLine("File/dir not found...");
         AnswerCommand(ptDeleteError);
         return;
     }
-    const bool isDirectory = (search.Attr & faDirectory) != 0;
-    // The entry in the folder the search looked in, never one of the same
-    // name in the current folder.
-    const std::string target = pattern.substr(0, DirectoryPartLength(pattern)) + search.Name;
-    files_.SearchEnd(search);
-    if (isDirectory ? files_.RemoveDirectory(target) : files_.DeleteFile(target)) {
+    if (folder->Delete(found)) {
         AnswerCommand(ptOk);
         return;
     }
-    LogLine("Delete error: " + target);
+    LogLine("Delete error: " + pattern.substr(0, pattern.size() - namePattern.size()) + found.Name);
     AnswerCommand(ptDeleteError);
 }
 
 void Server::DiskMakeDir(std::string path)
 {
-    AnswerCommand(files_.MakeDirectory(WithBackslashes(std::move(path))) ? ptOk : ptError);
+    AnswerCommand(MakeFolderNamed(files_, WithBackslashes(std::move(path))) ? ptOk : ptError);
 }
 
-// "new=old"; either name may be empty, which the host layer refuses.
+// "new=old"; either name may be empty, which the file system refuses.
 void Server::DiskRename(std::string names)
 {
     const size_t equals = names.find('=');
@@ -150,7 +146,7 @@ void Server::DiskRename(std::string names)
     const std::string newName = names.substr(0, equals);
     const std::string oldName = names.substr(equals + 1);
     LogLine("Renaming file " + oldName + " to " + newName);
-    if (files_.Rename(oldName, newName)) {
+    if (RenameNamed(files_, oldName, newName)) {
         AnswerCommand(ptOk);
         return;
     }

@@ -10,7 +10,7 @@ void Server::ListBuild()
     ShowStatus("Sending directory...");
     LogLine("Sending file:" + XferName);
     // Throws when the directory cannot be read: the C64 gets no answer.
-    Listing.BuildListing(files_, SearchRec);
+    Listing.BuildListing(*files_.CurrentFolder());
     // The image is never empty: it always holds its title and total lines.
     AnswerOpen(true, ssListAwait);
 }

@@ -2,7 +2,6 @@
 
 #include "link/SystemError.h"
 #include "protocol/ListingFormat.h"
-#include "protocol/Petscii.h"
 
 #include <algorithm>
 
@@ -10,16 +9,14 @@ namespace torvane {
 
 namespace {
 
-constexpr uint32_t EveryAttribute = faHidden | faSysFile | faVolumeId | faDirectory;
+// A folder's texts are cut to the lengths of the host folder's, so that
+// every listing fits the buffer.
+const size_t TitleLength = HostListTitle().size();
+const size_t TotalTextLength = HostListTotalText().size();
 constexpr size_t TotalLineSize = ListLink.size() + 2 + ListTrailer.size();
 static_assert(ListHeader.size() + ListingImage::MaxListedEntries * ListEntrySize + TotalLineSize
                   <= std::tuple_size_v<decltype(ListingImage::ListBuffer)> - 1,
               "a full listing must fit the buffer and its 16-bit length");
-
-uint64_t BlocksOf(uint64_t size)
-{
-    return size / ListBlockSize + (size % ListBlockSize != 0 ? 1 : 0);
-}
 
 std::span<const uint8_t> BytesOf(const std::string& text)
 {
@@ -42,30 +39,32 @@ void ListingImage::PutLineStart(uint64_t lineNumber)
     ListPut(uint8_t(lineNumber >> 8 & 0xFF));
 }
 
-void ListingImage::BuildListing(const HostFileSystem& files, SearchRec& rec)
+void ListingImage::PutLineText(const std::string& text)
 {
-    ListPos = 0;
-    ListPut(ListHeader);
-    if (const int error = files.SearchFirst(rec, "*.*", EveryAttribute))
+    ListPut(BytesOf(text));
+    ListPut(0x00);
+}
+
+void ListingImage::BuildListing(const Folder& folder)
+{
+    FolderListing listing;
+    if (const int error = folder.List(MaxListedEntries, listing))
         throw SystemError(error);
-
-    // The search gives "." first, in a drive's root as well: passing over
-    // the first entry drops no real one.
-    uint64_t totalBlocks = 0;
-    for (size_t listed = 0; listed < MaxListedEntries && files.SearchNext(rec) == 0; ++listed) {
-        // From the full size, so that files of 2 GiB or more count right.
-        const uint64_t blocks = BlocksOf(rec.FullSize);
-        totalBlocks += blocks;
-        // A longer name would not fit the line: its 8.3 alias does.
-        const std::string& name = rec.Name.size() <= ListNameLimit ? rec.Name : rec.ShortName;
-        PutLineStart(blocks);
-        ListPut(BytesOf(ListEntryText(blocks, NameToPetscii(name), (rec.Attr & faDirectory) != 0,
-                                      (rec.Attr & faReadOnly) != 0)));
+    ListPos = 0;
+    ListPut(uint8_t(ListLoadAddress & 0xFF));
+    ListPut(uint8_t(ListLoadAddress >> 8));
+    PutLineStart(0);
+    PutLineText(listing.title.substr(0, TitleLength));
+    for (const ListedEntry& entry : listing.entries) {
+        PutLineStart(entry.blocks);
+        ListPut(BytesOf(
+            ListEntryText(entry.blocks, std::string_view(entry.name).substr(0, ListNameLimit), entry.type, entry.locked)));
     }
-    files.SearchEnd(rec);
-
-    PutLineStart(totalBlocks);
-    ListPut(ListTrailer);
+    PutLineStart(listing.totalNumber);
+    PutLineText(listing.totalText.substr(0, TotalTextLength));
+    // The zero link that ends the program.
+    ListPut(0x00);
+    ListPut(0x00);
     ListLength = ListPos;
     ListPos = 0;
 }

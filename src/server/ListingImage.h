@@ -1,7 +1,6 @@
 #pragma once
 
-#include "server/hostfs/HostFileSystem.h"
-#include "server/hostfs/SearchRec.h"
+#include "server/folder/Folder.h"
 
 #include <array>
 #include <cstddef>
@@ -18,10 +17,9 @@ public:
     // line and the trailer: 2046, for an image of 65531 bytes.
     static constexpr size_t MaxListedEntries = 2046;
 
-    // Lists the current directory of `files` through `rec`, in the order
-    // its search gives the entries, and rewinds for ListTake. Throws
-    // SystemError with the search's code when the directory cannot be read.
-    void BuildListing(const HostFileSystem& files, SearchRec& rec);
+    // Lists `folder` as it shows itself, and rewinds for ListTake. Throws
+    // SystemError with the folder's code when it cannot be read.
+    void BuildListing(const Folder& folder);
     // Copies the next bytes of the image into `into`, as many as fit;
     // 0 once the image is exhausted.
     size_t ListTake(std::span<uint8_t> into);
@@ -37,6 +35,8 @@ private:
     void ListPut(uint8_t byte) { ListBuffer[ListPos++] = byte; }
     void ListPut(std::span<const uint8_t> bytes);
     void PutLineStart(uint64_t lineNumber);
+    // A line's text and its closing 0x00.
+    void PutLineText(const std::string& text);
 };
 
 } // namespace torvane

@@ -2,15 +2,16 @@
 
 #include "link/Link.h"
 #include "packet/PacketLayer.h"
+#include "server/ParsedCommand.h"
 #include "server/ListingImage.h"
 #include "server/ServerOperator.h"
 #include "server/ServerState.h"
-#include "server/TransferFile.h"
+#include "server/folder/FileStreams.h"
 #include "server/hostfs/HostFileSystem.h"
-#include "server/hostfs/SearchRec.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,24 +38,11 @@ public:
     // Runs the handler of the current state once.
     void Step();
 
-    TServerState State = ssWaitCommand;
-    uint8_t CommandByte = 0;
-
-    // The file of a load or save, its name as the file system takes it, and
-    // the load's progress. The sizes are 64-bit so that files of 2 GiB or
-    // more still give a meaningful bar.
-    TransferFile XferFile;
-    std::string XferName;
-    int64_t XferSize = 0;
-    int64_t ProgressCount = 0;
-    // The directory search shared by the load and the listing.
-    torvane::SearchRec SearchRec;
-    // The last directory listing, and how far it has been sent.
-    ListingImage Listing;
-    // The disk command: its whole text, cut down to the argument when it
-    // runs, and its letter.
-    std::string CommandText;
-    uint8_t CommandLetter = 0;
+    // What may be seen of the server from outside: the state it will run
+    // next, whether a load or save holds a file open, and the last listing.
+    TServerState CurrentState() const { return State; }
+    bool TransferOpen() const { return XferSource != nullptr || XferSink != nullptr; }
+    std::span<const uint8_t> LastListing() const { return Listing.Image(); }
 
 private:
     // The operator's output; LogLine processes pending messages after the line.
@@ -63,6 +51,9 @@ private:
     void ShowStatus(std::string_view activity);
     void SetProgressPosition(int position);
     void SetProgressEnabled(bool enabled);
+    // Asked while a file does not answer: the user's stop, after the
+    // pending messages.
+    bool StopRequested();
 
     bool OpenChosenPort();
     void ResumeAfterLostDevice();
@@ -80,7 +71,6 @@ private:
     void BreakOffTransfer();
     // Tells the observer that a load or save reached its ptEnd and ended.
     void ReportTransferFinished();
-    bool OpenXferFileForLoad();
     void AnswerOpen(bool opened, TServerState next);
     // What a load and a listing share: the wait for the C64's next request,
     // and the sending of the next block from a file or the listing.
@@ -118,6 +108,23 @@ private:
     Link& link_;
     PacketLayer& packets_;
     HostFileSystem& files_;
+
+    TServerState State = ssWaitCommand;
+    uint8_t CommandByte = 0;
+    // The file of a load or of a save, and its name as the C64 asked for
+    // it, with the directory part it was found in. The sizes are 64-bit so
+    // that files of 2 GiB or more still give a meaningful bar.
+    std::unique_ptr<FileSource> XferSource;
+    std::unique_ptr<FileSink> XferSink;
+    std::string XferName;
+    int64_t XferSize = 0;
+    int64_t ProgressCount = 0;
+    // Bytes a transfer moved when it ended, for the observer.
+    uint64_t XferMoved = 0;
+    // The last directory listing, and how far it has been sent.
+    ListingImage Listing;
+    // The disk command being run.
+    ParsedCommand Command;
 };
 
 } // namespace torvane

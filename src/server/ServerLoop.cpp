@@ -13,11 +13,7 @@ constexpr uint16_t RequestTimeoutMs = 1000;
 } // namespace
 
 Server::Server(const ServerOperator& op, Link& link, PacketLayer& packets, HostFileSystem& files)
-    : XferFile([this] {
-          link_.ProcessMessages();
-          return link_.AbortRequested;
-      }),
-      op_(op), link_(link), packets_(packets), files_(files)
+    : op_(op), link_(link), packets_(packets), files_(files)
 {
     link_.LogNotice = [this](const std::string& line) { LogLine(line); };
 }
@@ -44,9 +40,13 @@ bool Server::Start()
         // However serving ends, by the user's stop or by an error, a save
         // in progress does not replace the file it was saving over.
         struct BreakOffOnExit {
-            TransferFile& file;
-            ~BreakOffOnExit() { file.Abandon(); }
-        } breakOff{XferFile};
+            Server& server;
+            ~BreakOffOnExit()
+            {
+                server.XferSource.reset();
+                server.XferSink.reset();
+            }
+        } breakOff{*this};
         do {
             Step();
             if (link_.PortLost)
@@ -115,6 +115,12 @@ void Server::ShowStatus(std::string_view activity)
     op_.log.ShowStatus(std::string(ProductTitle) + ' ' + std::string(activity));
 }
 
+bool Server::StopRequested()
+{
+    link_.ProcessMessages();
+    return link_.AbortRequested;
+}
+
 void Server::SetProgressPosition(int position)
 {
     if (op_.progress)
@@ -149,8 +155,7 @@ void Server::WaitCommand()
 
 void Server::ReadRequest()
 {
-    link_.TimeoutMs = RequestTimeoutMs;
-    packets_.ReceivePacket();
+    packets_.ReceivePacket(RequestTimeoutMs);
     if (link_.AbortRequested)
         return;
 

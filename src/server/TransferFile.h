@@ -1,6 +1,7 @@
 #pragma once
 
-#include "server/StoppableIo.h"
+#include "server/StopCheck.h"
+#include "server/folder/FileStreams.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,15 +11,15 @@
 
 namespace torvane {
 
-// The one file of a load or save. No buffer of its own: every read and
-// write is one system call on the file. A save over an existing file
-// replaces it only when the save is complete (Close); until then the old
-// file stays as it was.
-class TransferFile {
+// A host file loaded or saved. No buffer of its own: every read and write
+// is one system call on the file. A save over an existing file replaces it
+// only when the save is complete (Close); until then the old file stays as
+// it was.
+class TransferFile final : public FileSource, public FileSink {
 public:
     // `stopRequested` is asked when a signal interrupts a read or write.
     explicit TransferFile(StopCheck stopRequested = {});
-    ~TransferFile();
+    ~TransferFile() override;
     TransferFile(const TransferFile&) = delete;
     TransferFile& operator=(const TransferFile&) = delete;
 
@@ -35,18 +36,18 @@ public:
     // while the file does not answer, they give up instead: Read returns 0,
     // Write returns with the block not or not wholly written, and the
     // caller finds the stop request.
-    size_t Read(std::span<uint8_t> into);
-    void Write(std::span<const uint8_t> bytes);
+    size_t Read(std::span<uint8_t> into) override;
+    void Write(std::span<const uint8_t> bytes) override;
     // The transfer is complete: a save's new content takes the old file's
     // place with its permission bits. Throws FileError when closing or
     // replacing fails; the old file then stays as it was.
-    void Close();
+    void Close() override;
     // The transfer was broken off: a save over an existing file leaves it
     // as it was, a save to a new name keeps what was written. Never throws.
     void Abandon() noexcept;
     bool IsOpen() const { return open_ != nullptr; }
     // Bytes read or written since the file was opened; kept after Close.
-    uint64_t BytesMoved() const { return moved_; }
+    uint64_t BytesMoved() const override { return moved_; }
 
 private:
     // The open file and, during a save over an existing file, its

@@ -1,7 +1,6 @@
-#include "server/RequestName.h"
 #include "server/ProgressPosition.h"
+#include "server/RequestName.h"
 #include "server/Server.h"
-#include "server/hostfs/WindowsName.h"
 
 namespace torvane {
 
@@ -9,6 +8,10 @@ namespace {
 
 // Every packet to the C64 must get through in this time.
 constexpr uint16_t SendTimeoutMs = 1000;
+// The C64 takes its time to answer while a transfer runs.
+constexpr uint16_t NoTimeLimit = 0;
+// Hidden and system files and directories cannot be loaded.
+constexpr uint32_t LoadableOnly = 0;
 constexpr size_t BlockSize = 255;
 // Every data packet counts this much towards the bar, whatever it holds.
 constexpr int64_t ProgressPerPacket = 256;
@@ -18,8 +21,7 @@ constexpr int64_t ProgressPerPacket = 256;
 // The C64's answer while a transfer runs, first byte without limit.
 Server::TransferReply Server::ReceiveTransferReply()
 {
-    link_.TimeoutMs = 0;
-    packets_.ReceivePacket();
+    packets_.ReceivePacket(NoTimeLimit);
     if (link_.AbortRequested)
         return TransferReply::Aborted;
     // A packet that begins with ptAttention ends the transfer whether it is
@@ -32,20 +34,25 @@ Server::TransferReply Server::ReceiveTransferReply()
 
 void Server::EndTransfer()
 {
-    XferFile.Close();
+    const std::unique_ptr<FileSource> source = std::move(XferSource);
+    const std::unique_ptr<FileSink> sink = std::move(XferSink);
+    XferMoved = source ? source->BytesMoved() : sink ? sink->BytesMoved() : 0;
     State = ssWaitCommand;
+    if (sink)
+        sink->Close();
 }
 
 void Server::BreakOffTransfer()
 {
-    XferFile.Abandon();
+    XferSource.reset();
+    XferSink.reset();
     State = ssWaitCommand;
 }
 
 void Server::ReportTransferFinished()
 {
     if (op_.transfers)
-        op_.transfers->TransferFinished(XferFile.BytesMoved());
+        op_.transfers->TransferFinished(XferMoved);
 }
 
 // Accepts or refuses a load, save or listing request once its file is open
@@ -53,13 +60,12 @@ void Server::ReportTransferFinished()
 // A late ptOk is logged; the transfer goes on all the same.
 void Server::AnswerOpen(bool opened, TServerState next)
 {
-    link_.TimeoutMs = SendTimeoutMs;
     if (!opened) {
-        packets_.SendStatus(ptOpenError);
+        packets_.SendStatus(ptOpenError, SendTimeoutMs);
         State = ssWaitCommand;
         return;
     }
-    packets_.SendStatus(ptOk);
+    packets_.SendStatus(ptOk, SendTimeoutMs);
     if (link_.TimedOut)
         LogLine("Timeout Error");
     State = next;
@@ -71,29 +77,26 @@ void Server::LoadName()
     State = XferName == "$" ? ssListBuild : ssOpenForLoad;
 }
 
-bool Server::OpenXferFileForLoad()
-{
-    const auto path = files_.ResolveExisting(XferName);
-    return path && XferFile.OpenForLoad(*path);
-}
-
 void Server::OpenForLoad()
 {
     ShowStatus("Sending file...");
-    // Hidden and system files and directories cannot be loaded.
-    const bool found = files_.SearchFirst(SearchRec, XferName, 0) == 0;
-    if (found) {
+    const auto [folder, pattern, error] = files_.Locate(XferName);
+    SearchRec found;
+    const bool matched = folder && folder->SearchFirst(found, pattern, LoadableOnly) == 0;
+    if (matched) {
         // "games/pac*" finds "Pacman.prg" in games: keep the directory part.
-        XferName = XferName.substr(0, DirectoryPartLength(XferName)) + SearchRec.Name;
-        XferSize = int64_t(SearchRec.FullSize);
-        files_.SearchEnd(SearchRec);
+        XferName.replace(XferName.size() - pattern.size(), pattern.size(), found.Name);
+        XferSize = int64_t(found.FullSize);
+        folder->SearchEnd(found);
     }
     ProgressCount = 0;
     SetProgressPosition(0);
     SetProgressEnabled(true);
     LogLine("Sending file:" + XferName);
 
-    const bool opened = found && OpenXferFileForLoad();
+    if (matched)
+        XferSource = folder->OpenForLoad(found, [this] { return StopRequested(); });
+    const bool opened = XferSource != nullptr;
     AnswerOpen(opened, ssLoadAwait);
     if (opened && op_.transfers)
         op_.transfers->TransferOpened(TransferObserver::Direction::Load, XferName);
@@ -106,18 +109,12 @@ void Server::AwaitBlockRequest(TServerState sendBlock, OnEnd onEnd)
 {
     switch (ReceiveTransferReply()) {
     case TransferReply::Aborted: return;
-    case TransferReply::Bad:
-        link_.TimeoutMs = SendTimeoutMs;
-        packets_.SendStatus(ptRepeat);
-        return;
+    case TransferReply::Bad: packets_.SendStatus(ptRepeat, SendTimeoutMs); return;
     case TransferReply::Good: break;
     }
     switch (packets_.RxPacket.PacketType) {
     case ptOk: State = sendBlock; break;
-    case ptRepeat:
-        link_.TimeoutMs = SendTimeoutMs;
-        packets_.SendPacket();
-        break;
+    case ptRepeat: packets_.SendPacket(SendTimeoutMs); break;
     case ptCancel: BreakOffTransfer(); break;
     case ptEnd:
         if (onEnd == OnEnd::Stop)
@@ -132,18 +129,17 @@ void Server::AwaitBlockRequest(TServerState sendBlock, OnEnd onEnd)
 // stop (a file that does not answer), which is not the end.
 Server::BlockSent Server::SendNextBlock(const BlockSource& source, TServerState awaitRequest)
 {
-    link_.TimeoutMs = SendTimeoutMs;
     TPacket& tx = packets_.TxPacket;
     tx.Length = uint8_t(source(std::span(tx.Data).first(BlockSize)));
     if (link_.AbortRequested)
         return BlockSent::Nothing;
     if (tx.Length == 0) {
-        packets_.SendStatus(ptEnd);
+        packets_.SendStatus(ptEnd, SendTimeoutMs);
         EndTransfer();
         return BlockSent::End;
     }
     tx.PacketType = ptData;
-    packets_.SendPacket();
+    packets_.SendPacket(SendTimeoutMs);
     State = awaitRequest;
     return BlockSent::Data;
 }
@@ -156,7 +152,7 @@ void Server::LoadAwait()
 
 void Server::LoadBlock()
 {
-    switch (SendNextBlock([this](std::span<uint8_t> into) { return XferFile.Read(into); }, ssLoadAwait)) {
+    switch (SendNextBlock([this](std::span<uint8_t> into) { return XferSource->Read(into); }, ssLoadAwait)) {
     case BlockSent::Data:
         ProgressCount += ProgressPerPacket;
         SetProgressPosition(ProgressPosition(ProgressCount, XferSize));
@@ -176,8 +172,10 @@ void Server::SaveName()
 
 void Server::OpenForSave()
 {
-    const auto path = files_.ResolveForCreate(XferName);
-    const bool created = path && XferFile.Create(*path);
+    const auto [folder, name, error] = files_.Locate(XferName);
+    if (folder)
+        XferSink = folder->CreateForSave(name, [this] { return StopRequested(); });
+    const bool created = XferSink != nullptr;
     AnswerOpen(created, ssSaveAwait);
     if (created && op_.transfers)
         op_.transfers->TransferOpened(TransferObserver::Direction::Save, XferName);
@@ -188,8 +186,7 @@ void Server::SaveAwait()
     switch (ReceiveTransferReply()) {
     case TransferReply::Aborted: return;
     case TransferReply::Bad:
-        link_.TimeoutMs = SendTimeoutMs;
-        packets_.SendStatus(ptRepeat);
+        packets_.SendStatus(ptRepeat, SendTimeoutMs);
         LogLine("Bad Received Packet");
         return;
     case TransferReply::Good: break;
@@ -198,15 +195,14 @@ void Server::SaveAwait()
     switch (rx.PacketType) {
     case ptData:
         // A failed or short write throws: the block is never acknowledged.
-        XferFile.Write(std::span(rx.Data).first(rx.Length));
+        XferSink->Write(std::span(rx.Data).first(rx.Length));
         // Given up at the user's stop: the block is not acknowledged.
         if (!link_.AbortRequested)
             State = ssSaveAck;
         break;
     case ptRepeat:
         LogLine("Repeat last status packet");
-        link_.TimeoutMs = SendTimeoutMs;
-        packets_.SendPacket();
+        packets_.SendPacket(SendTimeoutMs);
         break;
     case ptEnd:
         EndTransfer();
@@ -220,8 +216,7 @@ void Server::SaveAwait()
 // Acknowledged a turn after the write, so that a Quit can fall in between.
 void Server::SaveAck()
 {
-    link_.TimeoutMs = SendTimeoutMs;
-    packets_.SendStatus(ptOk);
+    packets_.SendStatus(ptOk, SendTimeoutMs);
     State = ssSaveAwait;
 }
 

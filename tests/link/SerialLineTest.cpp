@@ -68,15 +68,14 @@ TEST_F(PtyLink, ABadHeadersPayloadStaysForTheNextReader)
     const auto all = Concat({request, Peer::Encode(ptOk, {})});
     ASSERT_EQ(::write(pty.masterFd(), all.data(), all.size()), ssize_t(all.size()));
 
-    link.TimeoutMs = 1000;
-    packets.ReceivePacket();
+    packets.ReceivePacket(1000);
     EXPECT_TRUE(packets.RxPacket.Bad);
     EXPECT_FALSE(link.TimedOut);
     for (const uint8_t expected : {uint8_t('a'), uint8_t('b'), request.back()}) {
         EXPECT_EQ(link.ReceiveByte(), expected);
         EXPECT_FALSE(link.TimedOut);
     }
-    packets.ReceivePacket();
+    packets.ReceivePacket(1000);
     EXPECT_FALSE(packets.RxPacket.Bad);
     EXPECT_EQ(packets.RxPacket.PacketType, ptOk);
 }
@@ -89,8 +88,7 @@ TEST_F(PtyLink, AWholePacketArrivesIntact)
     packets.TxPacket.PacketType = ptData;
     packets.TxPacket.Length = 255;
     std::copy(payload.begin(), payload.end(), packets.TxPacket.Data.begin());
-    link.TimeoutMs = 1000;
-    packets.SendPacket();
+    packets.SendPacket(1000);
     EXPECT_FALSE(link.TimedOut);
     EXPECT_EQ(ReadFromMaster(259), Peer::Encode(ptData, payload));
 }
@@ -121,8 +119,7 @@ TEST(ReattachingPortWrites, APacketReachesTheDeviceInOneWrite)
     packets.TxPacket.Data[0] = 'a';
     packets.TxPacket.Data[1] = 'b';
     packets.TxPacket.Data[2] = 'c';
-    link.TimeoutMs = 1000;
-    packets.SendPacket();
+    packets.SendPacket(1000);
     EXPECT_EQ(opener.first.wire.output, Bytes({0x00, 0x03, 0xE2, 0x61, 0x62, 0x63, 0x42}));
     EXPECT_EQ(opener.first.spanWrites, 1);
 }

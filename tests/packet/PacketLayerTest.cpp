@@ -25,7 +25,7 @@ struct PacketFixture : ::testing::Test {
         packets.TxPacket.PacketType = type;
         packets.TxPacket.Length = uint8_t(payload.size());
         std::copy(payload.begin(), payload.end(), packets.TxPacket.Data.begin());
-        packets.SendPacket();
+        packets.SendPacket(1000);
     }
 
     RecordingOperator op;
@@ -49,7 +49,7 @@ TEST_F(PacketFixture, StatusPacketsOnTheWire)
         {ptError, Bytes({0xFF, 0x00, 0x81})},
     };
     for (const auto& c : cases) {
-        packets.SendStatus(c.type);
+        packets.SendStatus(c.type, 1000);
         EXPECT_EQ(Port().TakeOutput(), c.wire) << "type " << int(c.type);
     }
 }
@@ -75,12 +75,12 @@ TEST_F(PacketFixture, RepeatSendsTheLastPacketAgain)
 {
     Send(ptData, {1, 2, 3, 4});
     const auto data = Port().TakeOutput();
-    packets.SendPacket();
+    packets.SendPacket(1000);
     EXPECT_EQ(Port().TakeOutput(), data);
 
-    packets.SendStatus(ptOk);
+    packets.SendStatus(ptOk, 1000);
     Port().TakeOutput();
-    packets.SendPacket();
+    packets.SendPacket(1000);
     EXPECT_EQ(Port().TakeOutput(), Bytes({0x80, 0x00, 0x2F})) << "a status packet replaces the data block";
 }
 
@@ -91,8 +91,7 @@ TEST_F(PacketFixture, ReceivesGoodPackets)
     Port().Feed(Peer::Encode(ptOk, {}));
     Port().input.push_back(0x10);
 
-    link.TimeoutMs = 0;
-    packets.ReceivePacket();
+    packets.ReceivePacket(0);
     EXPECT_FALSE(packets.RxPacket.Bad);
     EXPECT_FALSE(link.TimedOut);
     EXPECT_EQ(packets.RxPacket.PacketType, ptSave);
@@ -102,7 +101,7 @@ TEST_F(PacketFixture, ReceivesGoodPackets)
     EXPECT_EQ(packets.RxPacket.DataCrc, 0);
     EXPECT_EQ(link.TimeoutMs, 1000);
 
-    packets.ReceivePacket();
+    packets.ReceivePacket(1000);
     EXPECT_FALSE(packets.RxPacket.Bad);
     EXPECT_EQ(packets.RxPacket.PacketType, ptOk);
     EXPECT_EQ(Port().input.size(), 1u) << "a packet of length 0 ends after its third byte";
@@ -113,7 +112,7 @@ TEST_F(PacketFixture, BadHeaderLeavesPayloadBadPayloadConsumesAll)
     auto request = Peer::Encode(ptLoad, Bytes({'a', 'b'}));
     request[2] ^= 0x01;
     Port().Feed(request);
-    packets.ReceivePacket();
+    packets.ReceivePacket(0);
     EXPECT_TRUE(packets.RxPacket.Bad);
     EXPECT_FALSE(link.TimedOut);
     EXPECT_EQ(std::vector<uint8_t>(Port().input.begin(), Port().input.end()),
@@ -123,7 +122,7 @@ TEST_F(PacketFixture, BadHeaderLeavesPayloadBadPayloadConsumesAll)
     request = Peer::Encode(ptLoad, Bytes({'a', 'b'}));
     request.back() ^= 0x80;
     Port().Feed(request);
-    packets.ReceivePacket();
+    packets.ReceivePacket(1000);
     EXPECT_TRUE(packets.RxPacket.Bad);
     EXPECT_NE(packets.RxPacket.DataCrc, 0);
     EXPECT_TRUE(Port().input.empty());
@@ -136,8 +135,7 @@ TEST_F(PacketFixture, EveryByteAfterTheFirstHasOneSecond)
         if (op.messageTurns == 5000)
             Port().input.push_back(ptOk);
     };
-    link.TimeoutMs = 0;
-    packets.ReceivePacket();
+    packets.ReceivePacket(0);
     EXPECT_TRUE(link.TimedOut);
     EXPECT_FALSE(packets.RxPacket.Bad);
     EXPECT_EQ(link.TimeoutMs, 1000);
@@ -148,7 +146,7 @@ TEST_F(PacketFixture, EveryByteAfterTheFirstHasOneSecond)
     auto request = Peer::Encode(ptSave, Bytes({1, 2, 3}));
     request.resize(5);
     Port().Feed(request);
-    packets.ReceivePacket();
+    packets.ReceivePacket(1000);
     EXPECT_TRUE(link.TimedOut);
     EXPECT_FALSE(packets.RxPacket.Bad);
 }
@@ -160,7 +158,7 @@ TEST_F(PacketFixture, AbortInTheHeaderReturnsAtOnceInThePayloadRunsOut)
         if (op.messageTurns == 10)
             link.AbortRequested = true;
     };
-    packets.ReceivePacket();
+    packets.ReceivePacket(0);
     EXPECT_TRUE(link.AbortRequested);
     EXPECT_FALSE(link.TimedOut);
     EXPECT_FALSE(packets.RxPacket.Bad);
@@ -176,7 +174,7 @@ TEST_F(PacketFixture, AbortInTheHeaderReturnsAtOnceInThePayloadRunsOut)
         if (op.messageTurns == 8)
             link.AbortRequested = true;
     };
-    packets.ReceivePacket();
+    packets.ReceivePacket(1000);
     // 7 bytes read, the 8th turn aborts the 5th of 11 payload bytes, and the
     // 6 left give up after one turn each.
     EXPECT_EQ(op.messageTurns, 8 + 6);
@@ -188,7 +186,6 @@ TEST_F(PacketFixture, APacketGoesOutInOneWriteWhenThePortTakesIt)
     std::vector<uint8_t> payload(255);
     for (size_t i = 0; i < payload.size(); ++i)
         payload[i] = uint8_t(i);
-    link.TimeoutMs = 1000;
     Send(ptData, payload);
     EXPECT_EQ(Port().TakeOutput(), Peer::Encode(ptData, payload));
     EXPECT_EQ(Port().spanWrites, 1);
@@ -233,7 +230,6 @@ TEST_F(PacketFixture, APartialWriteFallsBackToByteWaitsUnderCtsHold)
             if (op.messageTurns == c.abortTurn)
                 link.AbortRequested = true;
         };
-        link.TimeoutMs = 1000;
         Send(ptData, payload);
         EXPECT_EQ(Port().output, std::vector<uint8_t>(wire.begin(), wire.begin() + std::ptrdiff_t(c.sent)));
         EXPECT_FALSE(link.TimedOut);

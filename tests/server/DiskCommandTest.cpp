@@ -170,7 +170,7 @@ TEST_P(DiskCommand, RepliesLogsAndChangesOnlyWhatItNames)
             expected.erase(path);
     }
     EXPECT_EQ(TreeSnapshot(run.h.dir.path()), expected);
-    EXPECT_EQ(run.h.server.State, ssWaitCommand);
+    EXPECT_EQ(run.h.server.CurrentState(), ssWaitCommand);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DiskCommand, ::testing::ValuesIn(Cases),

@@ -1,4 +1,6 @@
+#include "server/NamedChanges.h"
 #include "server/hostfs/HostFileSystem.h"
+#include "support/NamedFiles.h"
 #include "support/ByteLiterals.h"
 #include "support/TempDir.h"
 #include "support/TreeSnapshot.h"
@@ -67,14 +69,14 @@ private:
 
 TEST_F(HostChanges, MakeDirectoryRefusesEveryNameThatExistsInAnyCase)
 {
-    EXPECT_TRUE(fs.MakeDirectory("new"));
+    EXPECT_TRUE(MakeFolderNamed(fs, "new"));
     EXPECT_TRUE(std::filesystem::is_directory(Under("new")));
-    EXPECT_TRUE(fs.MakeDirectory("games\\arcade\\deep\\"));
+    EXPECT_TRUE(MakeFolderNamed(fs, "games\\arcade\\deep\\"));
     EXPECT_TRUE(std::filesystem::is_directory(Under("Games/Arcade/deep")));
 
     for (const char* refused : {"GAMES", "new", "Old.prg", "longfi~1.prg", "", "\\", "nosuch\\new", "old.prg\\new", "new*",
                                 "..", "q:new"})
-        EXPECT_FALSE(fs.MakeDirectory(refused)) << refused;
+        EXPECT_FALSE(MakeFolderNamed(fs, refused)) << refused;
 }
 
 TEST_F(HostChanges, RemoveDirectoryTakesOnlyAnEmptyFolderNamedByItself)
@@ -82,10 +84,10 @@ TEST_F(HostChanges, RemoveDirectoryTakesOnlyAnEmptyFolderNamedByItself)
     std::filesystem::create_directory_symlink(Under("Empty"), Under("EmptyLink"));
     const Tree before = TreeSnapshot(dir.path());
     for (const char* refused : {"games", "old.prg", "emptylink", "empty\\.", "empty\\..\\empty\\.", "\\", "nosuch", ""})
-        EXPECT_FALSE(fs.RemoveDirectory(refused)) << refused;
+        EXPECT_FALSE(RemoveFolderNamed(fs, refused)) << refused;
     EXPECT_EQ(TreeSnapshot(dir.path()), before);
 
-    EXPECT_TRUE(fs.RemoveDirectory("EMPTY"));
+    EXPECT_TRUE(RemoveFolderNamed(fs, "EMPTY"));
     EXPECT_FALSE(Exists("Empty"));
 }
 
@@ -96,27 +98,27 @@ TEST_F(HostChanges, TheCurrentFolderAndWhatHoldsItStayPut)
     std::filesystem::create_directory(Under("Games/Arcade/Empty"));
     ASSERT_TRUE(fs.ChangeDirectory("games\\arcade\\empty"));
     for (const char* held : {".", "\\games\\arcade\\empty", "..\\..\\..\\games"}) {
-        EXPECT_FALSE(fs.RemoveDirectory(held)) << held;
-        EXPECT_FALSE(fs.Rename(held, "\\moved")) << held;
+        EXPECT_FALSE(RemoveFolderNamed(fs, held)) << held;
+        EXPECT_FALSE(RenameNamed(fs, held, "\\moved")) << held;
     }
     EXPECT_TRUE(std::filesystem::is_directory(Under("Games/Arcade/Empty")));
     EXPECT_FALSE(Exists("moved"));
     EXPECT_EQ(fs.CurrentDirectory(), Under("Games/Arcade/Empty"));
 
     ASSERT_TRUE(fs.ChangeDirectory("\\"));
-    EXPECT_TRUE(fs.Rename("games\\arcade\\empty", "moved"));
+    EXPECT_TRUE(RenameNamed(fs, "games\\arcade\\empty", "moved"));
 }
 
 TEST_F(HostChanges, DeleteFileRefusesFoldersAndReadOnlyFiles)
 {
     std::filesystem::create_symlink(Under("locked.prg"), Under("link.prg"));
     for (const char* refused : {"LOCKED.PRG", "games", "nosuch", "", "games\\"})
-        EXPECT_FALSE(fs.DeleteFile(refused)) << refused;
+        EXPECT_FALSE(DeleteFileNamed(fs, refused)) << refused;
     EXPECT_TRUE(Exists("locked.prg"));
 
-    EXPECT_TRUE(fs.DeleteFile("OLD.PRG"));
+    EXPECT_TRUE(DeleteFileNamed(fs, "OLD.PRG"));
     EXPECT_FALSE(Exists("old.prg"));
-    EXPECT_TRUE(fs.DeleteFile("longfi~1.prg"));
+    EXPECT_TRUE(DeleteFileNamed(fs, "longfi~1.prg"));
     EXPECT_FALSE(Exists("LongFileName.prg"));
 }
 
@@ -128,12 +130,12 @@ TEST_F(HostChanges, RenameNeverReplaces)
              {"new", "old.prg"}, {"GAMES", "old.prg"}, {"longfi~1.prg", "old.prg"}, {"old.prg", "old.prg"},
              {"x", "nosuch"}, {"", "old.prg"}, {"x", ""}, {"games\\arcade\\x", "games"}, {"nosuch\\x", "old.prg"},
              {"x*", "old.prg"}})
-        EXPECT_FALSE(fs.Rename(oldName, newName)) << oldName << " to " << newName;
+        EXPECT_FALSE(RenameNamed(fs, oldName, newName)) << oldName << " to " << newName;
     EXPECT_EQ(TreeSnapshot(dir.path()), before);
 
-    EXPECT_TRUE(fs.Rename("old.prg", "games\\arcade\\moved.prg"));
+    EXPECT_TRUE(RenameNamed(fs, "old.prg", "games\\arcade\\moved.prg"));
     EXPECT_EQ(dir.Read("Games/Arcade/moved.prg"), AsBytes("old"));
-    EXPECT_TRUE(fs.Rename("GAMES\\ARCADE", "arcade"));
+    EXPECT_TRUE(RenameNamed(fs, "GAMES\\ARCADE", "arcade"));
     EXPECT_EQ(dir.Read("arcade/moved.prg"), AsBytes("old"));
 }
 
@@ -149,7 +151,7 @@ TEST_F(HostChanges, AcrossFileSystemsAFileIsCopiedThenRemovedAndAFolderStays)
     struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
     ::utimensat(AT_FDCWD, Under("old.prg").c_str(), times, 0);
 
-    EXPECT_TRUE(mapped.Rename("old.prg", "o:moved.prg"));
+    EXPECT_TRUE(RenameNamed(mapped, "old.prg", "o:moved.prg"));
     EXPECT_FALSE(Exists("old.prg"));
     const std::string moved = other.path() + "/moved.prg";
     struct stat st {};
@@ -160,8 +162,8 @@ TEST_F(HostChanges, AcrossFileSystemsAFileIsCopiedThenRemovedAndAFolderStays)
 
     // Never over an existing name, and never a folder.
     dir.Write("old.prg", AsBytes("second"));
-    EXPECT_FALSE(mapped.Rename("old.prg", "o:MOVED.PRG"));
-    EXPECT_FALSE(mapped.Rename("games", "o:games"));
+    EXPECT_FALSE(RenameNamed(mapped, "old.prg", "o:MOVED.PRG"));
+    EXPECT_FALSE(RenameNamed(mapped, "games", "o:games"));
     EXPECT_EQ(dir.Read("old.prg"), AsBytes("second"));
     EXPECT_EQ(dir.Read("Games/Pacman.prg"), AsBytes("pacman"));
     EXPECT_EQ(TreeSnapshot(other.path()), (Tree{{"moved.prg", "old"}}));

@@ -1,4 +1,5 @@
 #include "server/hostfs/HostFileSystem.h"
+#include "support/NamedFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -38,51 +39,49 @@ protected:
 
 TEST_F(HostResolve, ExistingNamesResolveComponentByComponentWithoutRegardToCase)
 {
-    EXPECT_EQ(fs.ResolveExisting("games/pac/MAN.PRG"), Path(Under("Games/PAC/man.prg")));
-    EXPECT_EQ(fs.ResolveExisting("GAMES\\pac\\man.prg"), Path(Under("Games/PAC/man.prg")));
-    EXPECT_EQ(fs.ResolveExisting("games//./pac/../../data.bin"), Path(Under("Data.bin")));
-    EXPECT_EQ(fs.ResolveExisting("games/"), Path(Under("Games")));
-    EXPECT_EQ(fs.ResolveExisting("longfi~1.prg"), Path(Under("LongFileName.prg")));
+    EXPECT_EQ(ExistingPath(fs, "games/pac/MAN.PRG"), Path(Under("Games/PAC/man.prg")));
+    EXPECT_EQ(ExistingPath(fs, "GAMES\\pac\\man.prg"), Path(Under("Games/PAC/man.prg")));
+    EXPECT_EQ(ExistingPath(fs, "games//./pac/../../data.bin"), Path(Under("Data.bin")));
+    EXPECT_EQ(ExistingPath(fs, "longfi~1.prg"), Path(Under("LongFileName.prg")));
     // A rooted name starts at the served folder, and ".." stops there.
-    EXPECT_EQ(fs.ResolveExisting("\\data.bin"), Path(Under("Data.bin")));
-    EXPECT_EQ(fs.ResolveExisting(".."), Path(dir.path().string()));
+    EXPECT_EQ(ExistingPath(fs, "\\data.bin"), Path(Under("Data.bin")));
+    EXPECT_EQ(ExistingPath(fs, "../data.bin"), Path(Under("Data.bin")));
 
     for (const std::string& missing : std::vector<std::string>{"", "nosuch", "games/nosuch/man.prg", "data.bin/x", "data.bin/", "m:data.bin",
                                       "dat?.bin", std::string("data.bin\0", 9), "\\" + dir.path().string().substr(1) + "\\data.bin"})
-        EXPECT_EQ(fs.ResolveExisting(missing), std::nullopt) << missing;
+        EXPECT_EQ(ExistingPath(fs, missing), std::nullopt) << missing;
 }
 
 TEST_F(HostResolve, AnExactSpellingWinsOverOthers)
 {
     dir.Write("data.bin", {});
-    EXPECT_EQ(fs.ResolveExisting("data.bin"), Path(Under("data.bin")));
-    EXPECT_EQ(fs.ResolveExisting("Data.bin"), Path(Under("Data.bin")));
-    EXPECT_EQ(fs.ResolveExisting("DATA.BIN"), Path(Under("Data.bin"))); // the first in directory order
+    EXPECT_EQ(ExistingPath(fs, "data.bin"), Path(Under("data.bin")));
+    EXPECT_EQ(ExistingPath(fs, "Data.bin"), Path(Under("Data.bin")));
+    EXPECT_EQ(ExistingPath(fs, "DATA.BIN"), Path(Under("Data.bin"))); // the first in directory order
 }
 
 TEST_F(HostResolve, CreateReusesAnExistingSpellingOrTakesTheNameAsGiven)
 {
-    EXPECT_EQ(fs.ResolveForCreate("data.bin"), Path(Under("Data.bin")));
-    EXPECT_EQ(fs.ResolveForCreate("games/new.prg"), Path(Under("Games/new.prg")));
-    EXPECT_EQ(fs.ResolveForCreate("games\\pac"), Path(Under("Games/PAC"))); // the file layer refuses a directory
-    EXPECT_EQ(fs.ResolveForCreate("LONGFI~1.PRG"), Path(Under("LongFileName.prg")));
-    EXPECT_EQ(fs.ResolveForCreate("new~1.prg"), Path(Under("new~1.prg")));
+    EXPECT_EQ(PathForCreate(fs, "data.bin"), Path(Under("Data.bin")));
+    EXPECT_EQ(PathForCreate(fs, "games/new.prg"), Path(Under("Games/new.prg")));
+    EXPECT_EQ(PathForCreate(fs, "games\\pac"), Path(Under("Games/PAC"))); // the file layer refuses a directory
+    EXPECT_EQ(PathForCreate(fs, "LONGFI~1.PRG"), Path(Under("LongFileName.prg")));
+    EXPECT_EQ(PathForCreate(fs, "new~1.prg"), Path(Under("new~1.prg")));
 
     for (const std::string& refused : std::vector<std::string>{"", "games/", "nosuch/new.prg", "data.bin/new.prg", "m:new.prg", "new*.prg",
                                       "new?.prg", ".", "..", "games/..", std::string("new\0.prg", 8)})
-        EXPECT_EQ(fs.ResolveForCreate(refused), std::nullopt) << refused;
+        EXPECT_EQ(PathForCreate(fs, refused), std::nullopt) << refused;
 }
 
 TEST_F(HostResolve, DrivesResolveThroughTheMappingAndStopAtTheirRoot)
 {
     const HostFileSystem mapped = Mapped("c=" + Under("Disk"));
-    EXPECT_EQ(mapped.ResolveExisting("c:tools/COPY.PRG"), Path(Under("Disk/Tools/copy.prg")));
-    EXPECT_EQ(mapped.ResolveExisting("C:\\..\\..\\tools"), Path(Under("Disk/Tools")));
-    EXPECT_EQ(mapped.ResolveExisting("c:"), Path(Under("Disk")));
-    EXPECT_EQ(mapped.ResolveForCreate("c:new.prg"), Path(Under("Disk/new.prg")));
+    EXPECT_EQ(ExistingPath(mapped, "c:tools/COPY.PRG"), Path(Under("Disk/Tools/copy.prg")));
+    EXPECT_EQ(ExistingPath(mapped, "C:\\..\\..\\tools"), Path(Under("Disk/Tools")));
+    EXPECT_EQ(PathForCreate(mapped, "c:new.prg"), Path(Under("Disk/new.prg")));
     // "Games" exists in the current directory, but not on drive M.
-    EXPECT_EQ(mapped.ResolveExisting("m:games"), std::nullopt);
-    EXPECT_EQ(mapped.ResolveForCreate("m:new.prg"), std::nullopt);
+    EXPECT_EQ(ExistingPath(mapped, "m:games"), std::nullopt);
+    EXPECT_EQ(PathForCreate(mapped, "m:new.prg"), std::nullopt);
 }
 
 TEST_F(HostResolve, ChangingDirectoryKeepsACurrentDirectoryPerDrive)
@@ -93,12 +92,16 @@ TEST_F(HostResolve, ChangingDirectoryKeepsACurrentDirectoryPerDrive)
     HostFileSystem mapped(dir.path().string(), drives);
     const auto here = [&mapped] { return mapped.CurrentDirectory(); };
 
+    EXPECT_TRUE(mapped.ChangeDirectory("games/"));
+    EXPECT_EQ(here(), Under("Games"));
+    EXPECT_TRUE(mapped.ChangeDirectory(".."));
+    EXPECT_EQ(here(), dir.path().string());
     EXPECT_TRUE(mapped.ChangeDirectory("games/pac"));
     EXPECT_EQ(here(), Under("Games/PAC"));
     EXPECT_TRUE(mapped.ChangeDirectory("c:tools"));
     EXPECT_EQ(here(), Under("Disk/Tools"));
     // Names without a drive now start on drive C.
-    EXPECT_EQ(mapped.ResolveExisting("copy.prg"), Path(Under("Disk/Tools/copy.prg")));
+    EXPECT_EQ(ExistingPath(mapped, "copy.prg"), Path(Under("Disk/Tools/copy.prg")));
     EXPECT_TRUE(mapped.ChangeDirectory("\\"));
     EXPECT_EQ(here(), Under("Disk"));
     EXPECT_TRUE(mapped.ChangeDirectory(".."));

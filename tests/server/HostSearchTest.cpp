@@ -1,4 +1,5 @@
 #include "server/hostfs/HostFileSystem.h"
+#include "support/NamedFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +30,9 @@ protected:
     {
         std::vector<SearchEntry> found;
         SearchRec rec;
-        for (int result = fs.SearchFirst(rec, pattern, allowed); result == 0; result = fs.SearchNext(rec))
+        for (int result = search.First(rec, pattern, allowed); result == 0; result = search.Next(rec))
             found.push_back(rec);
-        fs.SearchEnd(rec);
+        search.End(rec);
         return found;
     }
     Names Found(const std::string& pattern, uint32_t allowed = EveryKind)
@@ -50,6 +51,7 @@ protected:
 
     TempDir dir;
     HostFileSystem fs{dir.path().string(), DriveMap{}};
+    NamedSearch search{fs};
 };
 
 } // namespace
@@ -82,7 +84,7 @@ TEST_F(HostSearch, WildcardsMatchWithoutRegardToCase)
         EXPECT_EQ(Found(pattern, 0), expected) << pattern;
 
     SearchRec rec;
-    EXPECT_EQ(fs.SearchFirst(rec, "nothing*", 0), ENOENT);
+    EXPECT_EQ(search.First(rec, "nothing*", 0), ENOENT);
     EXPECT_FALSE(rec.open);
 }
 
@@ -190,10 +192,10 @@ TEST_F(HostSearch, TheDirectoryPartIsResolvedWithoutRegardToCase)
     EXPECT_EQ(Found("./games/*", faDirectory), (Names{".", "..", "Arcade", "Pacman.prg"}));
 
     SearchRec rec;
-    EXPECT_EQ(fs.SearchFirst(rec, "nosuch/*", 0), ENOENT);
-    EXPECT_EQ(fs.SearchFirst(rec, "top.prg/*", 0), ENOTDIR);
-    EXPECT_EQ(fs.SearchFirst(rec, "games/", 0), ENOENT); // no name to look for
-    EXPECT_EQ(fs.SearchFirst(rec, "", 0), ENOENT);
+    EXPECT_EQ(search.First(rec, "nosuch/*", 0), ENOENT);
+    EXPECT_EQ(search.First(rec, "top.prg/*", 0), ENOTDIR);
+    EXPECT_EQ(search.First(rec, "games/", 0), ENOENT); // no name to look for
+    EXPECT_EQ(search.First(rec, "", 0), ENOENT);
     EXPECT_FALSE(rec.open);
 }
 
@@ -206,11 +208,12 @@ TEST_F(HostSearch, DriveLettersGoThroughTheMapping)
     DriveMap drives;
     drives.Override("g=" + (dir.path() / "Disk").string());
     const HostFileSystem mapped(dir.path().string(), drives);
+    NamedSearch mappedSearch(mapped);
 
     const auto found = [&](const std::string& pattern) {
         Names names;
         SearchRec rec;
-        for (int result = mapped.SearchFirst(rec, pattern, faDirectory); result == 0; result = mapped.SearchNext(rec))
+        for (int result = mappedSearch.First(rec, pattern, faDirectory); result == 0; result = mappedSearch.Next(rec))
             names.push_back(rec.Name);
         return names;
     };
@@ -219,22 +222,22 @@ TEST_F(HostSearch, DriveLettersGoThroughTheMapping)
     // ".." does not climb out of a drive's root.
     EXPECT_EQ(found("g:\\..\\..\\*.prg"), (Names{"root.prg"}));
     SearchRec rec;
-    EXPECT_EQ(mapped.SearchFirst(rec, "m:*", 0), ENODEV);
+    EXPECT_EQ(mappedSearch.First(rec, "m:*", 0), ENODEV);
 }
 
 TEST_F(HostSearch, ZeroBytesMatchNothingAndSearchesEndCleanly)
 {
     Touch("a");
     SearchRec rec;
-    EXPECT_EQ(fs.SearchFirst(rec, std::string("a\0", 2), 0), ENOENT);
-    EXPECT_EQ(fs.SearchFirst(rec, std::string("*\0*", 3), 0), ENOENT);
+    EXPECT_EQ(search.First(rec, std::string("a\0", 2), 0), ENOENT);
+    EXPECT_EQ(search.First(rec, std::string("*\0*", 3), 0), ENOENT);
 
-    ASSERT_EQ(fs.SearchFirst(rec, "a", 0), 0);
+    ASSERT_EQ(search.First(rec, "a", 0), 0);
     EXPECT_TRUE(rec.open);
-    EXPECT_EQ(fs.SearchNext(rec), ENOENT);
-    fs.SearchEnd(rec);
+    EXPECT_EQ(search.Next(rec), ENOENT);
+    search.End(rec);
     EXPECT_FALSE(rec.open);
-    EXPECT_NE(fs.SearchNext(rec), 0);
+    EXPECT_NE(search.Next(rec), 0);
 }
 
 TEST_F(HostSearch, EntriesThatVanishAfterTheFirstMatchAreSkipped)
@@ -243,10 +246,10 @@ TEST_F(HostSearch, EntriesThatVanishAfterTheFirstMatchAreSkipped)
     Touch("two");
     Touch("three");
     SearchRec rec;
-    ASSERT_EQ(fs.SearchFirst(rec, "*", 0), 0);
+    ASSERT_EQ(search.First(rec, "*", 0), 0);
     EXPECT_EQ(rec.Name, "one");
     std::filesystem::remove(dir.path() / "three");
-    ASSERT_EQ(fs.SearchNext(rec), 0);
+    ASSERT_EQ(search.Next(rec), 0);
     EXPECT_EQ(rec.Name, "two");
-    EXPECT_EQ(fs.SearchNext(rec), ENOENT);
+    EXPECT_EQ(search.Next(rec), ENOENT);
 }

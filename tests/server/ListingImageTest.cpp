@@ -1,5 +1,6 @@
 #include "protocol/ListingFormat.h"
 #include "server/ListingImage.h"
+#include "server/hostfs/HostFileSystem.h"
 #include "support/ByteLiterals.h"
 #include "support/TempDir.h"
 
@@ -36,7 +37,7 @@ std::vector<uint8_t> TotalAndTrailer(unsigned total)
 struct Listed {
     std::vector<uint8_t> Build()
     {
-        image.BuildListing(files, rec);
+        image.BuildListing(*files.CurrentFolder());
         return {image.Image().begin(), image.Image().end()};
     }
     void Sized(const std::string& name, uint64_t size) const
@@ -46,7 +47,6 @@ struct Listed {
 
     TempDir dir;
     HostFileSystem files{dir.path().string(), DriveMap()};
-    SearchRec rec;
     ListingImage image;
 };
 

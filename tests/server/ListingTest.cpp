@@ -52,7 +52,7 @@ struct ListingRun {
     // Data packets of the image from `at`, `length` bytes.
     std::vector<uint8_t> Chunk(size_t at, size_t length) const
     {
-        return DataWire(h.server.Listing.Image().subspan(at, length));
+        return DataWire(h.server.LastListing().subspan(at, length));
     }
 
     ServerHarness h;
@@ -78,7 +78,7 @@ TEST(Listing, GoesOutInChunksOf255EachAskedForThenEnd)
         test.TakeEverything();
         test.h.RunUntilQuiet();
 
-        ASSERT_EQ(test.h.server.Listing.Image().size(), c.imageSize);
+        ASSERT_EQ(test.h.server.LastListing().size(), c.imageSize);
         auto wire = Concat({{0xEF}, OkWire});
         size_t at = 0;
         for (const size_t length : c.chunks) {
@@ -92,7 +92,7 @@ TEST(Listing, GoesOutInChunksOf255EachAskedForThenEnd)
         // The listing leaves the bar alone.
         EXPECT_EQ(test.h.op.progress, (std::vector<int>{0, 0}));
         EXPECT_FALSE(test.h.op.progressEnabled);
-        EXPECT_EQ(test.h.server.State, ssWaitCommand);
+        EXPECT_EQ(test.h.server.CurrentState(), ssWaitCommand);
     }
 }
 
@@ -106,7 +106,7 @@ TEST(Listing, EndCancelOrAttentionAfterAChunkStopsIt)
 
         EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, test.Chunk(0, 255)}));
         EXPECT_EQ(test.h.op.log, ListingLog);
-        EXPECT_EQ(test.h.server.State, ssWaitCommand);
+        EXPECT_EQ(test.h.server.CurrentState(), ssWaitCommand);
     }
 }
 

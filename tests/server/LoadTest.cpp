@@ -70,8 +70,8 @@ TEST(Load, EmptyFileGetsOkThenEndAtOnce)
     EXPECT_EQ(test.h.op.log, LogOf("empty"));
     EXPECT_EQ(test.h.op.statuses, (Lines{"Torvane V5.2 Waiting...", "Torvane V5.2 Sending file...", "Torvane V5.2 Waiting..."}));
     EXPECT_EQ(test.h.op.progress, (Bar{0, 0, 0}));
-    EXPECT_FALSE(test.h.server.XferFile.IsOpen());
-    EXPECT_EQ(test.h.server.State, ssWaitCommand);
+    EXPECT_FALSE(test.h.server.TransferOpen());
+    EXPECT_EQ(test.h.server.CurrentState(), ssWaitCommand);
 }
 
 TEST(Load, FileGoesOutInBlocksOf255AndMovesTheBar)
@@ -168,8 +168,8 @@ TEST(Load, CancelClosesTheFileAndEndFromTheC64IsIgnored)
 
     EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, DataWire(std::span(content).first(255))}));
     EXPECT_EQ(test.h.op.log, LogOf("f"));
-    EXPECT_FALSE(test.h.server.XferFile.IsOpen());
-    EXPECT_EQ(test.h.server.State, ssWaitCommand);
+    EXPECT_FALSE(test.h.server.TransferOpen());
+    EXPECT_EQ(test.h.server.CurrentState(), ssWaitCommand);
 }
 
 TEST(Load, AttentionFromTheC64EndsTheTransfer)
@@ -199,7 +199,7 @@ TEST(Load, AttentionFromTheC64EndsTheTransfer)
 
         EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, DataWire(std::span(content).first(255)), c.lastSent}));
         EXPECT_EQ(test.h.op.log, LogOf("f"));
-        EXPECT_FALSE(test.h.server.XferFile.IsOpen());
+        EXPECT_FALSE(test.h.server.TransferOpen());
     }
 }
 
@@ -227,7 +227,7 @@ TEST(Load, NamesThatFindNoLoadableFileGetOpenError)
         EXPECT_EQ(test.h.op.log, LogOf(c.logged));
         EXPECT_EQ(test.h.op.statuses[1], "Torvane V5.2 Sending file...");
         EXPECT_EQ(test.h.op.progress, (Bar{0, 0, 0}));
-        EXPECT_EQ(test.h.server.State, ssWaitCommand);
+        EXPECT_EQ(test.h.server.CurrentState(), ssWaitCommand);
     }
 }
 

@@ -126,7 +126,7 @@ TEST_F(LostDevice, PulledWhileALoadIsSentEndsItAndTheNextLoadIsWhole)
     EXPECT_EQ(back.wire.output, Concat({whole, EndWire}));
     EXPECT_EQ(op.log, (Lines{"Initialising port COM1", Waiting, "Action", "Sending file:data", Gone, Waiting,
                              "stub back", "Action", "Sending file:data", Waiting, " terminated!"}));
-    EXPECT_FALSE(server.XferFile.IsOpen());
+    EXPECT_FALSE(server.TransferOpen());
 }
 
 TEST_F(LostDevice, PulledDuringASaveLeavesTheBlocksWrittenSoFar)
@@ -138,7 +138,7 @@ TEST_F(LostDevice, PulledDuringASaveLeavesTheBlocksWrittenSoFar)
     EXPECT_EQ(opener.first.wire.output, Concat({{0xEF}, OkWire, OkWire, OkWire}));
     EXPECT_EQ(op.log, (Lines{"Initialising port COM1", Waiting, "Action", "Getting file: new", Gone,
                              "Bad Received Packet", Waiting, "stub back", " terminated!"}));
-    EXPECT_FALSE(server.XferFile.IsOpen());
+    EXPECT_FALSE(server.TransferOpen());
 }
 
 // Only the C64's own end of a save replaces the file it saves over.

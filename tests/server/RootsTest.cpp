@@ -1,5 +1,6 @@
 #include "peer/Peer.h"
 #include "protocol/Petscii.h"
+#include "server/hostfs/HostFolder.h"
 #include "support/CommandWire.h"
 #include "support/PacketResponder.h"
 #include "support/ServerHarness.h"
@@ -141,12 +142,12 @@ TEST_P(EscapeAttempt, NeverTouchesAnythingOutsideTheServedFolder)
     EXPECT_FALSE(test.SentOutside());
     EXPECT_TRUE(test.CurrentFolderIsServed()) << test.h.files.CurrentDirectory();
 
-    // The listing's search looks only inside as well.
-    SearchRec rec;
-    if (test.h.files.SearchFirst(rec, name, faHidden | faSysFile | faDirectory) == 0) {
-        EXPECT_TRUE(rec.directory.starts_with(test.served.string())) << rec.directory;
+    // A search looks only inside as well.
+    const auto location = test.h.files.Locate(name);
+    if (location.folder) {
+        const std::string& searched = dynamic_cast<const HostFolder&>(*location.folder).HostPath();
+        EXPECT_TRUE(searched.starts_with(test.served.string())) << searched;
     }
-    test.h.files.SearchEnd(rec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roots, EscapeAttempt,

@@ -99,8 +99,8 @@ TEST(Save, BlocksAreWrittenAndEachIsAcknowledged)
     EXPECT_EQ(test.h.op.log, LogOf({"Getting file: new.prg"}));
     EXPECT_EQ(test.h.op.statuses, (Lines{"Torvane V5.2 Waiting...", "Torvane V5.2 Getting file...", "Torvane V5.2 Waiting..."}));
     EXPECT_EQ(test.h.op.progress, (std::vector<int>{0, 0}));
-    EXPECT_FALSE(test.h.server.XferFile.IsOpen());
-    EXPECT_EQ(test.h.server.State, ssWaitCommand);
+    EXPECT_FALSE(test.h.server.TransferOpen());
+    EXPECT_EQ(test.h.server.CurrentState(), ssWaitCommand);
 }
 
 TEST(Save, ReplacesAnExistingFileWhateverTheCaseOfItsName)
@@ -139,7 +139,7 @@ TEST(Save, NamesThatCannotBeCreatedGetOpenError)
         EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OpenErrorWire}));
         EXPECT_EQ(test.h.op.log, LogOf({"Getting file: " + c.logged}));
         EXPECT_EQ(test.h.dir.Read("locked"), Pattern(7));
-        EXPECT_EQ(test.h.server.State, ssWaitCommand);
+        EXPECT_EQ(test.h.server.CurrentState(), ssWaitCommand);
     }
 }
 
@@ -194,8 +194,8 @@ TEST(Save, CancelKeepsWhatWasWritten)
 
     EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, OkWire, OkWire, OkWire}));
     EXPECT_EQ(test.h.dir.Read("f"), content);
-    EXPECT_FALSE(test.h.server.XferFile.IsOpen());
-    EXPECT_EQ(test.h.server.State, ssWaitCommand);
+    EXPECT_FALSE(test.h.server.TransferOpen());
+    EXPECT_EQ(test.h.server.CurrentState(), ssWaitCommand);
 }
 
 TEST(Save, AttentionWhoseSecondByteNeverComesClosesTheFileAfterASecond)
@@ -211,7 +211,7 @@ TEST(Save, AttentionWhoseSecondByteNeverComesClosesTheFileAfterASecond)
     EXPECT_GT(test.h.ticks.now - before, 1000u);
     EXPECT_EQ(test.h.dir.Read("f"), content);
     EXPECT_EQ(test.h.op.log, LogOf({"Getting file: f", "Bad Received Packet"}));
-    EXPECT_FALSE(test.h.server.XferFile.IsOpen());
+    EXPECT_FALSE(test.h.server.TransferOpen());
 }
 
 TEST(Save, WriteThatFailsEndsTheServerWithoutAcknowledgingTheBlock)
@@ -252,7 +252,7 @@ TEST(Transfers, OkThatCannotBeSentInTimeIsLoggedAndTheTransferGoesOn)
 
         EXPECT_EQ(test.h.Port().output, Bytes({0xEF}));
         EXPECT_EQ(test.h.op.log.at(4), "Timeout Error");
-        EXPECT_EQ(test.h.server.State, request == ptLoad ? ssLoadAwait : ssSaveAwait);
+        EXPECT_EQ(test.h.server.CurrentState(), request == ptLoad ? ssLoadAwait : ssSaveAwait);
     }
 }
 
@@ -285,7 +285,7 @@ TEST(Save, OverAnExistingFileReplacesItOnlyWhenTheC64EndsTheSave)
         EXPECT_TRUE(test.h.dir.Read("Data.bin") == (c.replaced ? content : old));
         EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
         EXPECT_EQ(UnfinishedSaves(test.h.dir.path()), NoneLeft);
-        EXPECT_FALSE(test.h.server.XferFile.IsOpen());
+        EXPECT_FALSE(test.h.server.TransferOpen());
     }
 }
 

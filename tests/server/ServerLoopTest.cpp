@@ -26,7 +26,7 @@ TEST(ServerLoop, AttentionIsEchoedAndAMissingRequestTimesOut)
     EXPECT_EQ(h.op.statuses, (Lines{"Torvane V5.2 Waiting...", "Torvane V5.2 Waiting..."}));
     EXPECT_EQ(h.op.progress, (std::vector<int>{0, 0}));
     EXPECT_FALSE(h.op.progressEnabled);
-    EXPECT_EQ(h.server.State, ssWaitCommand);
+    EXPECT_EQ(h.server.CurrentState(), ssWaitCommand);
 }
 
 TEST(ServerLoop, OtherCommandBytesAreEchoedAndIgnored)

@@ -2,18 +2,17 @@
 // system's own case-insensitivity, 8.3 aliases, read-only attribute and
 // no-replace move, with what every platform keeps. Under Wine the aliases
 // are Wine's hashed form, so their shape is checked, not their text.
+#include "server/NamedChanges.h"
 #include "server/TransferFile.h"
 #include "server/hostfs/HostFileSystem.h"
 #include "server/hostfs/ShortName.h"
+#include "support/NamedFiles.h"
 #include "support/TempDir.h"
 #include "support/TransferWire.h"
 #include "support/UnfinishedSaves.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
-// The host layer's own names, not the Win32 calls' macros.
-#undef DeleteFile
-#undef RemoveDirectory
 
 using namespace torvane;
 using namespace torvane::test;
@@ -36,24 +35,25 @@ protected:
     SearchRec Find(const std::string& pattern)
     {
         SearchRec rec;
-        EXPECT_EQ(files.SearchFirst(rec, pattern, faHidden | faSysFile | faDirectory), 0) << pattern;
-        files.SearchEnd(rec);
+        EXPECT_EQ(search.First(rec, pattern, faHidden | faSysFile | faDirectory), 0) << pattern;
+        search.End(rec);
         return rec;
     }
 
     TempDir dir;
     HostFileSystem files{dir.path().string(), DriveMap{}};
+    NamedSearch search{files};
 };
 
 } // namespace
 
 TEST_F(WindowsHostFiles, NamesResolveWithoutRegardToCaseToTheStoredSpelling)
 {
-    EXPECT_EQ(files.ResolveExisting("games/PAC/man.PRG"), Under("Games/Pac/Man.prg"));
-    EXPECT_EQ(files.ResolveForCreate("GAMES\\new.prg"), Under("Games/new.prg"));
-    EXPECT_EQ(files.ResolveForCreate("games/pac/MAN.prg"), Under("Games/Pac/Man.prg"));
-    EXPECT_EQ(files.ResolveExisting("games/../../../locked.prg"), Under("Locked.prg"));
-    EXPECT_EQ(files.ResolveExisting("games/nothing.prg"), std::nullopt);
+    EXPECT_EQ(ExistingPath(files, "games/PAC/man.PRG"), Under("Games/Pac/Man.prg"));
+    EXPECT_EQ(PathForCreate(files, "GAMES\\new.prg"), Under("Games/new.prg"));
+    EXPECT_EQ(PathForCreate(files, "games/pac/MAN.prg"), Under("Games/Pac/Man.prg"));
+    EXPECT_EQ(ExistingPath(files, "games/../../../locked.prg"), Under("Locked.prg"));
+    EXPECT_EQ(ExistingPath(files, "games/nothing.prg"), std::nullopt);
 }
 
 // With the "\\?\" prefix a device name would be a file of that name, and a
@@ -62,8 +62,8 @@ TEST_F(WindowsHostFiles, NamesWindowsRefusesAreNeitherFoundNorMade)
 {
     for (const char* name : {"con", "NUL.prg", "com1", "lpt2.txt", "a:b", "games/x:y", "a<b", "a|b", "a\"b", "end.",
                              "end ", "wild*", "wild?"}) {
-        EXPECT_EQ(files.ResolveForCreate(name), std::nullopt) << name;
-        EXPECT_FALSE(files.MakeDirectory(name)) << name;
+        EXPECT_EQ(PathForCreate(files, name), std::nullopt) << name;
+        EXPECT_FALSE(MakeFolderNamed(files, name)) << name;
     }
     EXPECT_TRUE(UnfinishedSaves(dir.path()).empty());
     EXPECT_EQ(dir.Names().size(), 3u);
@@ -72,14 +72,14 @@ TEST_F(WindowsHostFiles, NamesWindowsRefusesAreNeitherFoundNorMade)
 TEST_F(WindowsHostFiles, SearchGivesTheDotsFirstThenTheSystemsEntriesWithTheirAttributes)
 {
     SearchRec rec;
-    ASSERT_EQ(files.SearchFirst(rec, "*.*", faHidden | faSysFile | faDirectory), 0);
+    ASSERT_EQ(search.First(rec, "*.*", faHidden | faSysFile | faDirectory), 0);
     std::vector<std::string> names{rec.Name};
     std::map<std::string, SearchEntry> entries{{rec.Name, rec}};
-    while (files.SearchNext(rec) == 0) {
+    while (search.Next(rec) == 0) {
         names.push_back(rec.Name);
         entries[rec.Name] = rec;
     }
-    files.SearchEnd(rec);
+    search.End(rec);
     // In the served folder, a drive's root, as in every other.
     EXPECT_EQ(names, (std::vector<std::string>{".", "..", "A Long Name.prg", "Games", "Locked.prg"}));
     EXPECT_EQ(entries["Locked.prg"].Attr & (faReadOnly | faDirectory), uint32_t(faReadOnly));
@@ -96,7 +96,7 @@ TEST_F(WindowsHostFiles, TheAliasOfALongNameFindsIt)
     ASSERT_TRUE(IsShortName(alias)) << alias;
     EXPECT_EQ(Find(alias).Name, "A Long Name.prg");
     EXPECT_EQ(Find(alias.substr(0, 3) + "*").Name, "A Long Name.prg");
-    EXPECT_EQ(files.ResolveExisting(alias), Under("A Long Name.prg"));
+    EXPECT_EQ(ExistingPath(files, alias), Under("A Long Name.prg"));
     EXPECT_EQ(Find("locked.prg").ShortName, "");
 }
 
@@ -118,7 +118,7 @@ TEST_F(WindowsHostFiles, ASaveNeverGoesOverAReadOnlyFileOrAFolder)
     EXPECT_FALSE(file.Create(Under("Locked.prg")));
     EXPECT_FALSE(file.Create(Under("Games")));
     EXPECT_TRUE(dir.Read("Locked.prg") == Pattern(300, 3));
-    EXPECT_FALSE(files.DeleteFile("locked.prg"));
+    EXPECT_FALSE(DeleteFileNamed(files, "locked.prg"));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "Locked.prg"));
 }
 
@@ -148,16 +148,16 @@ TEST_F(WindowsHostFiles, ASaveOverAFileReplacesItOnlyWhenComplete)
 
 TEST_F(WindowsHostFiles, ChangesAreRefusedAsWindowsRefusesThem)
 {
-    EXPECT_FALSE(files.Rename("a long name.prg", "LOCKED.PRG"));
-    EXPECT_FALSE(files.MakeDirectory("GAMES"));
-    EXPECT_FALSE(files.RemoveDirectory("games"));
-    EXPECT_FALSE(files.DeleteFile("games"));
-    EXPECT_TRUE(files.Rename("a long name.prg", "games/pac/Moved.prg"));
+    EXPECT_FALSE(RenameNamed(files, "a long name.prg", "LOCKED.PRG"));
+    EXPECT_FALSE(MakeFolderNamed(files, "GAMES"));
+    EXPECT_FALSE(RemoveFolderNamed(files, "games"));
+    EXPECT_FALSE(DeleteFileNamed(files, "games"));
+    EXPECT_TRUE(RenameNamed(files, "a long name.prg", "games/pac/Moved.prg"));
     EXPECT_TRUE(dir.Read("Games/Pac/Moved.prg") == Pattern(600, 2));
-    EXPECT_TRUE(files.DeleteFile("games/pac/man.prg"));
-    EXPECT_TRUE(files.DeleteFile("games/pac/moved.prg"));
-    EXPECT_TRUE(files.RemoveDirectory("games/pac"));
-    EXPECT_TRUE(files.MakeDirectory("games/New"));
+    EXPECT_TRUE(DeleteFileNamed(files, "games/pac/man.prg"));
+    EXPECT_TRUE(DeleteFileNamed(files, "games/pac/moved.prg"));
+    EXPECT_TRUE(RemoveFolderNamed(files, "games/pac"));
+    EXPECT_TRUE(MakeFolderNamed(files, "games/New"));
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "Games" / "New"));
 }
 

@@ -2,8 +2,8 @@
 
 #include "server/hostfs/EntryLookup.h"
 #include "server/hostfs/HostCalls.h"
+#include "server/hostfs/HostFolder.h"
 #include "server/hostfs/HostPath.h"
-#include "server/hostfs/Wildcard.h"
 
 namespace torvane {
 
@@ -22,12 +22,29 @@ HostFileSystem::HostFileSystem(const std::string& servedFolder, DriveMap drives)
 {
 }
 
-std::optional<std::string> HostFileSystem::ResolveExisting(const std::string& name) const
+HostFileSystem::Location HostFileSystem::Locate(const std::string& name) const
+{
+    const size_t cut = DirectoryPartLength(name);
+    Location location{nullptr, name.substr(cut)};
+    if (name.find('\0') != std::string::npos) {
+        location.error = HostNotFound;
+        return location;
+    }
+    const WindowsName directory = ParseWindowsName(name.substr(0, cut));
+    Place place;
+    location.error = Resolve(directory, directory.components.size(), place);
+    if (location.error == 0)
+        location.error = RequireDirectory(HostPathOf(place));
+    if (location.error == 0)
+        location.folder = FolderAt(place);
+    return location;
+}
+
+std::unique_ptr<Folder> HostFileSystem::CurrentFolder() const
 {
     Place place;
-    if (!ResolveEntry(name, place))
-        return std::nullopt;
-    return HostPathOf(place);
+    StartOf(currentDrive_, false, place);
+    return FolderAt(place);
 }
 
 bool HostFileSystem::ResolveEntry(const std::string& name, Place& place) const
@@ -38,34 +55,6 @@ bool HostFileSystem::ResolveEntry(const std::string& name, Place& place) const
     if (Resolve(parsed, parsed.components.size(), place) != 0)
         return false;
     return !parsed.endsWithSeparator || RequireDirectory(HostPathOf(place)) == 0;
-}
-
-std::optional<std::string> HostFileSystem::ResolveForCreate(const std::string& name) const
-{
-    if (!IsUsable(name))
-        return std::nullopt;
-    const WindowsName parsed = ParseWindowsName(name);
-    if (parsed.components.empty() || parsed.endsWithSeparator)
-        return std::nullopt;
-    const std::string& last = parsed.components.back();
-    // Windows accepts no wildcard in a file name; a file called "data*"
-    // could not be loaded by its own name.
-    if (last == "." || last == ".." || HasWildcards(last))
-        return std::nullopt;
-    Place place;
-    if (Resolve(parsed, parsed.components.size() - 1, place) != 0)
-        return std::nullopt;
-    const std::string directory = HostPathOf(place);
-    if (RequireDirectory(directory) != 0)
-        return std::nullopt;
-    std::string stored;
-    const int error = FindEntry(directory, last, stored);
-    if (error == HostNotFound)
-        stored = last;
-    else if (error != 0)
-        return std::nullopt;
-    place.parts.push_back(stored);
-    return HostPathOf(place);
 }
 
 bool HostFileSystem::ChangeDirectory(const std::string& name)
@@ -85,6 +74,16 @@ std::string HostFileSystem::CurrentDirectory() const
     Place place;
     StartOf(currentDrive_, false, place);
     return HostPathOf(place);
+}
+
+bool HostFileSystem::InUse(const std::string& hostPath) const
+{
+    if (IsSameOrBelow(CurrentDirectory(), hostPath))
+        return true;
+    for (const auto& [drive, parts] : driveDirectories_)
+        if (IsSameOrBelow(HostPathOf(Place{drive, parts}), hostPath))
+            return true;
+    return false;
 }
 
 int HostFileSystem::Resolve(const WindowsName& name, size_t steps, Place& place) const
@@ -141,14 +140,9 @@ std::string HostFileSystem::HostPathOf(const Place& place) const
     return path;
 }
 
-int HostFileSystem::SearchDirectory(const std::string& directoryPart, std::string& hostPath) const
+std::unique_ptr<Folder> HostFileSystem::FolderAt(const Place& place) const
 {
-    const WindowsName parsed = ParseWindowsName(directoryPart);
-    Place place;
-    if (const int error = Resolve(parsed, parsed.components.size(), place))
-        return error;
-    hostPath = HostPathOf(place);
-    return RequireDirectory(hostPath);
+    return std::make_unique<HostFolder>(*this, HostPathOf(place));
 }
 
 } // namespace torvane

@@ -1,4 +1,4 @@
-#include "server/StoppableIo.h"
+#include "server/posix/StoppableIo.h"
 
 #include <cerrno>
 #include <unistd.h>

@@ -2,6 +2,7 @@
 
 #include "server/FileError.h"
 #include "server/posix/Replacement.h"
+#include "server/posix/StoppableIo.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,7 @@
-#include "server/hostfs/HostFileSystem.h"
+#include "server/hostfs/HostSearch.h"
 
 #include "server/hostfs/DirectoryNames.h"
+#include "server/hostfs/HostCalls.h"
 #include "server/hostfs/HostPath.h"
 #include "server/hostfs/Wildcard.h"
 
@@ -19,10 +20,16 @@ bool IsHiddenName(const std::string& name)
     return !name.empty() && name[0] == '.' && name != "." && name != "..";
 }
 
+bool Matches(const std::string& pattern, const DirectoryName& entry)
+{
+    return MatchesPattern(pattern, entry.Name) || (!entry.ShortName.empty() && MatchesPattern(pattern, entry.ShortName));
+}
+
+} // namespace
+
 // What only a stat tells, looked up when the entry is about to be reported
-// so that a search in a large directory stats its matches alone. False when
-// the entry has gone meanwhile.
-bool Describe(const std::string& directory, SearchEntry& entry)
+// so that a search in a large directory stats its matches alone.
+bool DescribeHostEntry(const std::string& directory, SearchEntry& entry)
 {
     const std::string path = ChildPath(directory, entry.Name);
     struct stat st {};
@@ -46,14 +53,16 @@ bool Describe(const std::string& directory, SearchEntry& entry)
     return true;
 }
 
-int Advance(SearchRec& rec)
+int HostSearchNext(const std::string& directory, SearchRec& rec)
 {
+    if (!rec.open)
+        return EBADF;
     while (!rec.pending.empty()) {
         SearchEntry entry = std::move(rec.pending.back());
         rec.pending.pop_back();
         if ((rec.excluded & faHidden) != 0 && IsHiddenName(entry.Name))
             continue;
-        if (!Describe(rec.directory, entry) || (entry.Attr & rec.excluded) != 0)
+        if (!DescribeHostEntry(directory, entry) || (entry.Attr & rec.excluded) != 0)
             continue;
         static_cast<SearchEntry&>(rec) = std::move(entry);
         return 0;
@@ -61,22 +70,12 @@ int Advance(SearchRec& rec)
     return ENOENT;
 }
 
-bool Matches(const std::string& pattern, const DirectoryName& entry)
+int HostSearchFirst(const std::string& directory, SearchRec& rec, const std::string& namePattern, uint32_t allowed)
 {
-    return MatchesPattern(pattern, entry.Name) || (!entry.ShortName.empty() && MatchesPattern(pattern, entry.ShortName));
-}
-
-} // namespace
-
-int HostFileSystem::SearchFirst(SearchRec& rec, const std::string& pattern, uint32_t allowed) const
-{
-    SearchEnd(rec);
-    const size_t cut = DirectoryPartLength(pattern);
-    const std::string namePattern = pattern.substr(cut);
-    if (namePattern.empty() || pattern.find('\0') != std::string::npos)
+    rec = SearchRec{};
+    if (namePattern.empty() || namePattern.find('\0') != std::string::npos)
         return ENOENT;
-    std::string directory;
-    if (const int error = SearchDirectory(pattern.substr(0, cut), directory))
+    if (const int error = RequireDirectory(directory))
         return error;
     // A plain name needs no aliases but those of names like it.
     const bool plain = !HasWildcards(namePattern);
@@ -101,25 +100,12 @@ int HostFileSystem::SearchFirst(SearchRec& rec, const std::string& pattern, uint
 
     std::reverse(matches.begin(), matches.end());
     rec.pending = std::move(matches);
-    rec.directory = directory;
     rec.excluded = Excludable & ~allowed;
     rec.open = true;
-    const int result = Advance(rec);
+    const int result = HostSearchNext(directory, rec);
     if (result != 0)
-        SearchEnd(rec);
+        rec = SearchRec{};
     return result;
-}
-
-int HostFileSystem::SearchNext(SearchRec& rec) const
-{
-    return rec.open ? Advance(rec) : EBADF;
-}
-
-void HostFileSystem::SearchEnd(SearchRec& rec) const
-{
-    rec.pending = {};
-    rec.directory.clear();
-    rec.open = false;
 }
 
 } // namespace torvane

@@ -1,9 +1,8 @@
-#include "server/hostfs/HostFileSystem.h"
+#include "server/hostfs/HostSearch.h"
 
 #include "server/hostfs/HostCalls.h"
 #include "server/hostfs/HostPath.h"
 #include "server/hostfs/Wildcard.h"
-#include "server/hostfs/WindowsName.h"
 #include "server/hostfs/win32/Win32Names.h"
 
 #include <algorithm>
@@ -58,15 +57,12 @@ int FindMatches(const std::string& directory, const std::string& namePattern, st
 // the 8.3 alias as well as the long name. "." and ".." lead in every
 // folder, a drive's root too, as on the other platforms, so that a listing
 // never passes over a real entry.
-int HostFileSystem::SearchFirst(SearchRec& rec, const std::string& pattern, uint32_t allowed) const
+int HostSearchFirst(const std::string& directory, SearchRec& rec, const std::string& namePattern, uint32_t allowed)
 {
-    SearchEnd(rec);
-    const size_t cut = DirectoryPartLength(pattern);
-    const std::string namePattern = pattern.substr(cut);
+    rec = SearchRec{};
     if (!IsWindowsName(namePattern, true))
         return HostNotFound;
-    std::string directory;
-    if (const int error = SearchDirectory(pattern.substr(0, cut), directory))
+    if (const int error = RequireDirectory(directory))
         return error;
 
     std::vector<SearchEntry> matches;
@@ -82,13 +78,13 @@ int HostFileSystem::SearchFirst(SearchRec& rec, const std::string& pattern, uint
         return HostNotFound;
     std::reverse(matches.begin(), matches.end());
     rec.pending = std::move(matches);
-    rec.directory = directory;
     rec.excluded = excluded;
     rec.open = true;
-    return SearchNext(rec);
+    return HostSearchNext(directory, rec);
 }
 
-int HostFileSystem::SearchNext(SearchRec& rec) const
+// The entries were described when the system found them.
+int HostSearchNext(const std::string&, SearchRec& rec)
 {
     if (!rec.open)
         return ERROR_INVALID_HANDLE;
@@ -99,11 +95,15 @@ int HostFileSystem::SearchNext(SearchRec& rec) const
     return 0;
 }
 
-void HostFileSystem::SearchEnd(SearchRec& rec) const
+bool DescribeHostEntry(const std::string& directory, SearchEntry& entry)
 {
-    rec.pending = {};
-    rec.directory.clear();
-    rec.open = false;
+    WIN32_FIND_DATAA data;
+    const HANDLE search = FindFirstFileA(LongPath(ChildPath(directory, entry.Name)).c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    entry = EntryOf(data);
+    return true;
 }
 
 } // namespace torvane

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "server/StopCheck.h"
+
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <sys/types.h>
 
 namespace torvane {
-
-// Asked when a signal has interrupted a read or write of a file: true when
-// the user has asked to stop.
-using StopCheck = std::function<bool()>;
 
 // One read or write system call on a file that may never answer (a FIFO,
 // a hung network mount). A signal that interrupts it is retried over,

@@ -15,7 +15,8 @@ enum FileAttr : uint32_t {
     faArchive = 0x20,
 };
 
-// One directory entry as a search reports it.
+// One entry of a folder as a search or a lookup reports it: what a listing
+// shows of it, and what its folder needs to open, delete or rename it.
 struct SearchEntry {
     std::string Name;      // as stored, case kept, no directory part
     std::string ShortName; // 8.3 alias, empty when Name is already 8.3
@@ -27,7 +28,6 @@ struct SearchEntry {
 // The directory-search record: the entry found last, plus the running search.
 struct SearchRec : SearchEntry {
     uint32_t excluded = 0;
-    std::string directory;            // host path of the searched directory
     std::vector<SearchEntry> pending; // matches not yet reported, the next one last
     bool open = false;
 };

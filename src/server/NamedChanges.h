@@ -1,0 +1,17 @@
+#pragma once
+
+#include "server/hostfs/HostFileSystem.h"
+
+#include <string>
+
+namespace torvane {
+
+// The disk commands that name their entries whole, as Windows takes such
+// names: the folder the directory part leads to, then the entry there.
+
+// Fails when the name exists already, in any case. "new\" is "new".
+bool MakeFolderNamed(const HostFileSystem& files, const std::string& name);
+// Never replaces an existing entry. "sub\" names the folder sub.
+bool RenameNamed(const HostFileSystem& files, const std::string& oldName, const std::string& newName);
+
+} // namespace torvane

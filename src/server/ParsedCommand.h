@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace torvane {
+
+// A disk command as the C64 sends it: a letter, a colon and an argument
+// ("s:old.prg", "r:new=old", "c:d:games").
+struct ParsedCommand {
+    uint8_t letter = 0;
+    std::string argument;
+};
+
+// nullopt for a text shorter than two characters or without the colon.
+std::optional<ParsedCommand> ParseDiskCommand(const std::string& text);
+
+} // namespace torvane

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "server/folder/Folder.h"
+
+#include <optional>
+#include <string>
+
+namespace torvane {
+
+class HostFileSystem;
+
+// A folder of the host's file system, behaving as a Windows folder does:
+// names match without regard to case (an exact match first) and by their
+// 8.3 aliases, an existing name is never replaced by a new entry, and a
+// read-only file is neither replaced nor deleted.
+class HostFolder final : public Folder {
+public:
+    // `drives` says which folders some drive stands in; they are never
+    // removed or moved.
+    HostFolder(const HostFileSystem& drives, std::string hostPath);
+
+    const std::string& HostPath() const { return path_; }
+
+    int SearchFirst(SearchRec& rec, const std::string& pattern, uint32_t allowed) const override;
+    int SearchNext(SearchRec& rec) const override;
+    void SearchEnd(SearchRec& rec) const override;
+    bool Lookup(const std::string& name, SearchEntry& entry) const override;
+
+    std::unique_ptr<FileSource> OpenForLoad(const SearchEntry& entry, StopCheck stopRequested) const override;
+    std::unique_ptr<FileSink> CreateForSave(const std::string& name, StopCheck stopRequested) override;
+    bool Delete(const SearchEntry& entry) override;
+    bool MakeFolder(const std::string& name) override;
+    bool Rename(const SearchEntry& entry, Folder& into, const std::string& newName) override;
+
+    int List(size_t maxEntries, FolderListing& listing) const override;
+
+    // The host path under which to create `name`: the existing entry's when
+    // one matches without regard to case, else the name as given. nullopt
+    // for a name Windows would not create.
+    std::optional<std::string> PathForCreate(const std::string& name) const;
+
+private:
+    // The host path of an entry that may be removed or moved away: never
+    // "." or "..", nor a folder some drive stands in.
+    std::optional<std::string> RemovablePath(const SearchEntry& entry) const;
+
+    const HostFileSystem& drives_;
+    std::string path_;
+};
+
+} // namespace torvane
