@@ -1,10 +1,10 @@
 #include "ClientDevice.h"
 
 #include "WatchedPort.h"
-#include "link/NetworkDevice.h"
-#include "link/NetworkPort.h"
-#include "link/SerialPort.h"
 #include "link/SystemError.h"
+#include "link/network/NetworkDevice.h"
+#include "link/network/NetworkPort.h"
+#include "link/serial/SerialPort.h"
 
 #include <stdexcept>
 

@@ -12,7 +12,7 @@ namespace torvane {
 // and SIGINT, SIGTERM or SIGHUP, after which the signal takes its course
 // (on Windows every way the program ends, Ctrl+C and closing the console
 // too: the system removes it). One at a time: the signal handlers know of
-// one file. POSIX in PartFile.cpp, Windows in win32/PartFile.cpp.
+// one file. POSIX in posix/PartFile.cpp, Windows in win32/PartFile.cpp.
 class PartFile {
 public:
     // Creates it with the mode a new file gets; Path() is empty when it

@@ -7,7 +7,7 @@ namespace torvane {
 
 // What the programs' help and messages say that differs by platform: the
 // names of devices, how the user stops the server, how a shell takes a
-// word. POSIX in PlatformTexts.cpp, Windows in win32/PlatformTexts.cpp.
+// word. POSIX in posix/PlatformTexts.cpp, Windows in win32/PlatformTexts.cpp.
 
 // torvane --help: what stops the headless server, the exit statuses, and
 // what --device takes before its network forms.

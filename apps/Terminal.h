@@ -3,7 +3,7 @@
 namespace torvane {
 
 // Standard error is a terminal (a console on Windows) that a person
-// watches, not a file or a pipe. POSIX in Terminal.cpp, Windows in
+// watches, not a file or a pipe. POSIX in posix/Terminal.cpp, Windows in
 // win32/Terminal.cpp.
 bool ErrorsGoToTerminal();
 

@@ -6,8 +6,8 @@ namespace torvane {
 // the headless server then never loads the window's libraries, and stays
 // small on a machine that only serves. Hands it this command line as it
 // stands. Returns only where the window cannot be had, with the exit status
-// after saying why. POSIX in WindowProgram.cpp, Windows in
-// win32/WindowProgram.cpp, a build without the window in NoWindow.cpp.
+// after saying why. POSIX in posix/WindowFrontEnd.cpp, Windows
+// in win32/WindowFrontEnd.cpp, a build without the window in NoWindow.cpp.
 int RunWindowFrontEnd(int argc, char** argv);
 
 } // namespace torvane

@@ -6,9 +6,9 @@
 // a small load takes over loopback TCP beside a pseudo-terminal: the
 // connection should answer as fast as the serial line.
 #include "cable/Pty.h"
-#include "link/FdPort.h"
-#include "link/NetworkPort.h"
 #include "link/TickSource.h"
+#include "link/network/NetworkPort.h"
+#include "link/posix/FdPort.h"
 #include "peer/PeerTransfers.h"
 #include "speed/ProcessStats.h"
 #include "support/ChildProcess.h"

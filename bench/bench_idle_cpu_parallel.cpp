@@ -1,9 +1,9 @@
 // CPU time the server uses while it waits for a command over the parallel
 // cable, the other end a simulated C64 that has nothing to say. The cable's
 // waits poll the status register, so this shows how well they back off.
-#include "link/IdleBackoff.h"
 #include "link/Link.h"
 #include "link/TickSource.h"
+#include "link/parallel/IdleBackoff.h"
 #include "packet/PacketLayer.h"
 #include "server/Server.h"
 #include "server/hostfs/HostFileSystem.h"

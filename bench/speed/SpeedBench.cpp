@@ -6,9 +6,9 @@
 
 #include "cable/CableSimulator.h"
 #include "cable/Pty.h"
-#include "link/FdPort.h"
-#include "link/SerialPort.h"
 #include "link/TickSource.h"
+#include "link/posix/FdPort.h"
+#include "link/serial/SerialPort.h"
 #include "peer/PeerTransfers.h"
 #include "support/TempDir.h"
 

@@ -2,7 +2,7 @@
 
 #include "link/PortEvents.h"
 #include "link/PortFailure.h"
-#include "link/RegisterAccess.h"
+#include "link/parallel/RegisterAccess.h"
 
 #include <cstdint>
 #include <cstddef>

@@ -1,11 +1,11 @@
 #include "link/DevicePortOpener.h"
 
-#include "link/IoPortRegisters.h"
-#include "link/NetworkPort.h"
-#include "link/PpdevRegisters.h"
 #include "link/ReattachingPort.h"
-#include "link/SerialDeviceSource.h"
-#include "link/SerialPort.h"
+#include "link/network/NetworkPort.h"
+#include "link/parallel/IoPortRegisters.h"
+#include "link/parallel/PpdevRegisters.h"
+#include "link/serial/SerialDeviceSource.h"
+#include "link/serial/SerialPort.h"
 
 namespace torvane {
 

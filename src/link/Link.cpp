@@ -1,7 +1,7 @@
 #include "link/Link.h"
 
-#include "link/ParallelCable.h"
 #include "link/PortChoice.h"
+#include "link/parallel/ParallelCable.h"
 
 namespace torvane {
 

@@ -1,6 +1,6 @@
 #include "link/PortChoice.h"
 
-#include "link/NetworkDevice.h"
+#include "link/network/NetworkDevice.h"
 
 #include <cctype>
 #include <stdexcept>

@@ -12,7 +12,7 @@ namespace torvane {
 // Why no window system can be reached, judged from the environment before
 // Qt starts; empty when one is named: DISPLAY, WAYLAND_DISPLAY, or a
 // platform chosen with QT_QPA_PLATFORM (offscreen, eglfs ...). Windows
-// always has its own (win32/MissingDisplay.cpp).
+// always has its own (win32/NoDisplay.cpp).
 std::string MissingDisplayReason();
 
 // Prints "no display" with the reason and the headless command line on

@@ -1,8 +1,8 @@
 #include "window/TMainForm.h"
 
 #include "Version.h"
-#include "link/NetworkDevice.h"
 #include "link/PortChoice.h"
+#include "link/network/NetworkDevice.h"
 #include "server/ErrorText.h"
 #include "server/hostfs/HostPath.h"
 #include "window/ApplicationTitle.h"

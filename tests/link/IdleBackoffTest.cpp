@@ -1,4 +1,4 @@
-#include "link/IdleBackoff.h"
+#include "link/parallel/IdleBackoff.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "link/FdPort.h"
-#include "link/Ip232Port.h"
-#include "link/Sockets.h"
+#include "link/posix/FdPort.h"
+#include "link/network/Ip232Port.h"
+#include "link/network/Sockets.h"
 #include "support/ByteLiterals.h"
 
 #include <gtest/gtest.h>

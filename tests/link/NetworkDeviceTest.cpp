@@ -1,4 +1,4 @@
-#include "link/NetworkDevice.h"
+#include "link/network/NetworkDevice.h"
 #include "link/PortChoice.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "cable/Pty.h"
 #include "link/DevicePortOpener.h"
 #include "link/Link.h"
-#include "link/LowLatency.h"
+#include "link/serial/posix/LowLatency.h"
 #include "link/TickSource.h"
 #include "packet/PacketLayer.h"
 #include "peer/Peer.h"

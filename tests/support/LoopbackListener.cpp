@@ -1,6 +1,6 @@
 #include "support/LoopbackListener.h"
 
-#include "link/Sockets.h"
+#include "link/network/Sockets.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/BytePort.h"
-#include "link/RegisterAccess.h"
+#include "link/parallel/RegisterAccess.h"
 
 #include <cstdint>
 #include <deque>

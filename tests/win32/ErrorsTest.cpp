@@ -2,9 +2,9 @@
 // run-time library's file errors by their Win32 codes.
 #include "link/DevicePortOpener.h"
 #include "link/PortFailure.h"
-#include "link/SerialOpenFailure.h"
-#include "link/SerialPort.h"
 #include "link/SystemError.h"
+#include "link/serial/SerialOpenFailure.h"
+#include "link/serial/SerialPort.h"
 #include "server/FileError.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // torvane-client.exe under Wine on COM2, wired to a pseudo-terminal whose
 // other end plays a server that stops in the middle of a load.
 #include "cable/Pty.h"
-#include "link/FdPort.h"
 #include "link/TickSource.h"
+#include "link/posix/FdPort.h"
 #include "peer/Peer.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"

@@ -3,9 +3,9 @@
 // given back as it was found, a network connection dropped, a connection
 // out made again, an address that another program holds.
 #include "cable/Pty.h"
-#include "link/FdPort.h"
-#include "link/NetworkPort.h"
 #include "link/TickSource.h"
+#include "link/network/NetworkPort.h"
+#include "link/posix/FdPort.h"
 #include "peer/Peer.h"
 #include "peer/PeerTransfers.h"
 #include "support/ByteLiterals.h"

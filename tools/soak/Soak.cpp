@@ -2,8 +2,8 @@
 
 #include "ProcessFigures.h"
 #include "cable/CableSimulator.h"
-#include "link/SerialPort.h"
 #include "link/TickSource.h"
+#include "link/serial/SerialPort.h"
 #include "peer/PeerTransfers.h"
 #include "support/ByteLiterals.h"
 #include "support/ChildProcess.h"

@@ -1,0 +1,12 @@
+#include "../Terminal.h"
+
+#include <unistd.h>
+
+namespace torvane {
+
+bool ErrorsGoToTerminal()
+{
+    return isatty(STDERR_FILENO) == 1;
+}
+
+} // namespace torvane

@@ -1,0 +1,55 @@
+#include "link/network/ListeningSource.h"
+
+#include "link/SystemError.h"
+
+namespace torvane {
+
+ListeningSource::ListeningSource(SocketHandle listener, bool ip232, PortEvents& events)
+    : listener_(listener), ip232_(ip232), events_(events)
+{
+}
+
+ListeningSource::~ListeningSource()
+{
+    CloseSocket(listener_);
+}
+
+std::unique_ptr<DevicePort> ListeningSource::Acquire()
+{
+    if (!ConnectionWaiting(listener_, AbsentTurnMs))
+        return nullptr;
+    SocketAddress peer;
+    const SocketHandle connection = AcceptConnection(listener_, peer);
+    if (connection == NoSocket) {
+        // Gone before it was taken, or the system is out of descriptors:
+        // the turn ends as a turn without a device.
+        PauseOneTurn();
+        return nullptr;
+    }
+    events_.PortNotice("Connection from " + peer.Text());
+    return ConnectionPort(connection, ip232_);
+}
+
+void ListeningSource::WhileHeld()
+{
+    SocketAddress peer;
+    const SocketHandle second = AcceptConnection(listener_, peer);
+    if (second == NoSocket)
+        return;
+    CloseSocket(second);
+    events_.PortNotice("Connection from " + peer.Text() + " refused: another connection is open");
+}
+
+std::string ListeningSource::DeviceGone(int loss)
+{
+    return ConnectionClosedLine(loss);
+}
+
+std::string ConnectionClosedLine(int loss)
+{
+    if (loss == 0)
+        return "Connection closed";
+    return "Connection closed: " + SystemErrorText(loss);
+}
+
+} // namespace torvane

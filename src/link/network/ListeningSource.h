@@ -1,0 +1,33 @@
+#pragma once
+
+#include "link/DeviceSource.h"
+#include "link/PortEvents.h"
+#include "link/network/Sockets.h"
+
+namespace torvane {
+
+// A listening socket whose connections are the device, one at a time:
+// another that comes while one is open is turned away, and the first goes
+// on undisturbed.
+class ListeningSource final : public DeviceSource {
+public:
+    // Takes the bound, listening socket.
+    ListeningSource(SocketHandle listener, bool ip232, PortEvents& events);
+    ~ListeningSource() override;
+    ListeningSource(const ListeningSource&) = delete;
+    ListeningSource& operator=(const ListeningSource&) = delete;
+
+    std::unique_ptr<DevicePort> Acquire() override;
+    std::string DeviceGone(int loss) override;
+    void WhileHeld() override;
+
+private:
+    SocketHandle listener_;
+    bool ip232_;
+    PortEvents& events_;
+};
+
+// "Connection closed", with the reason when it was an error.
+std::string ConnectionClosedLine(int loss);
+
+} // namespace torvane
