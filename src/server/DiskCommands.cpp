@@ -112,7 +112,9 @@ void Server::DiskScratch(std::string pattern)
     const auto [folder, namePattern, error] = files_.Locate(pattern);
     SearchRec found;
     bool matched = folder && folder->SearchFirst(found, namePattern, EveryEntry) == 0;
-    if (matched && found.Name == "..")
+    // "." and ".." are never what a scratch means: "S:*" takes the first
+    // real entry.
+    while (matched && (found.Name == "." || found.Name == ".."))
         matched = folder->SearchNext(found) == 0;
     if (folder)
         folder->SearchEnd(found);

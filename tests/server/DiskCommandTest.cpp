@@ -100,10 +100,14 @@ const CommandCase Cases[] = {
     {"folder that is not empty", "S:FULL", false, DeleteErrorWire, "Deleting...", {"Deleting file: full", "Delete error: Full"}, {}},
     {"read-only file, whoever runs the server", "S:LOCKED.PRG", false, DeleteErrorWire, "Deleting...",
      {"Deleting file: locked.prg", "Delete error: locked.prg"}, {}},
-    {"the current folder", "S:.", false, DeleteErrorWire, "Deleting...", {"Deleting file: .", "Delete error: ."}, {}},
-    // "." comes first in every folder; it must not take the folder with it.
+    // "." and ".." are never what a scratch means: neither is a candidate.
+    {"the current folder", "S:.", false, DeleteErrorWire, "Deleting...", {"Deleting file: .", "File/dir not found..."}, {}},
     {"a folder by its . entry", "S:EMPTY/*", false, DeleteErrorWire, "Deleting...",
-     {"Deleting file: empty/*", "Delete error: empty\\."}, {}},
+     {"Deleting file: empty/*", "File/dir not found..."}, {}},
+    {"every name, the first real entry", "S:FULL/*", false, OkWire, "Deleting...", {"Deleting file: full/*"},
+     {{"Full/x.prg", std::nullopt}}},
+    {"every name with a dot, the first real entry", "S:FULL/*.*", false, OkWire, "Deleting...",
+     {"Deleting file: full/*.*"}, {{"Full/x.prg", std::nullopt}}},
     {"a file", "S:OLD.PRG", false, OkWire, "Deleting...", {"Deleting file: old.prg"}, {{"old.prg", std::nullopt}}},
     {"a file in a subfolder, not its namesake here", "S:GAMES/OLD.PRG", false, OkWire, "Deleting...",
      {"Deleting file: games/old.prg"}, {{"Games/old.prg", std::nullopt}}},

@@ -109,6 +109,23 @@ TEST_F(HostChanges, TheCurrentFolderAndWhatHoldsItStayPut)
     EXPECT_TRUE(RenameNamed(fs, "games\\arcade\\empty", "moved"));
 }
 
+// A folder mapped to a drive is that drive's root wherever it is reached
+// from: it keeps existing and keeps its name, as the served folder does.
+TEST_F(HostChanges, ADrivesRootStaysPutWhenReachedFromAnotherDrive)
+{
+    DriveMap drives;
+    drives.Override("E=" + Under("Empty"));
+    drives.Override("G=" + Under("Games"));
+    HostFileSystem mapped(dir.path().string(), drives);
+    const Tree before = TreeSnapshot(dir.path());
+    EXPECT_FALSE(RemoveFolderNamed(mapped, "empty"));
+    EXPECT_FALSE(RenameNamed(mapped, "games", "moved"));
+    EXPECT_FALSE(RenameNamed(mapped, "g:..", "moved"));
+    EXPECT_EQ(TreeSnapshot(dir.path()), before);
+    EXPECT_TRUE(mapped.ChangeDirectory("g:"));
+    EXPECT_TRUE(mapped.ChangeDirectory("e:"));
+}
+
 TEST_F(HostChanges, DeleteFileRefusesFoldersAndReadOnlyFiles)
 {
     std::filesystem::create_symlink(Under("locked.prg"), Under("link.prg"));

@@ -12,6 +12,8 @@ public:
     void Override(const std::string& assignment);
     // The folder of a drive letter (either case), or nullptr when unmapped.
     const std::string* Find(char letter) const;
+    // Every mapped folder, by its letter.
+    const std::map<char, std::string>& Folders() const { return folders_; }
 
 private:
     std::map<char, std::string> folders_;

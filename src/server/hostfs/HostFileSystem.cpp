@@ -78,8 +78,11 @@ std::string HostFileSystem::CurrentDirectory() const
 
 bool HostFileSystem::InUse(const std::string& hostPath) const
 {
-    if (IsSameOrBelow(CurrentDirectory(), hostPath))
+    if (IsSameOrBelow(CurrentDirectory(), hostPath) || IsSameOrBelow(served_, hostPath))
         return true;
+    for (const auto& [letter, root] : drives_.Folders())
+        if (IsSameOrBelow(root, hostPath))
+            return true;
     for (const auto& [drive, parts] : driveDirectories_)
         if (IsSameOrBelow(HostPathOf(Place{drive, parts}), hostPath))
             return true;

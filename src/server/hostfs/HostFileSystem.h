@@ -47,8 +47,8 @@ public:
     bool ChangeDirectory(const std::string& name);
     // The host path of the current drive's current folder.
     std::string CurrentDirectory() const;
-    // `hostPath` is some drive's current folder or holds one: it is neither
-    // removed nor moved.
+    // `hostPath` is some drive's root or current folder, or holds one: it
+    // is neither removed nor moved.
     bool InUse(const std::string& hostPath) const;
 
 private:

@@ -9,7 +9,7 @@
 #include "server/hostfs/HostFileSystem.h"
 #include "server/hostfs/HostPath.h"
 #include "server/hostfs/HostSearch.h"
-#include "server/hostfs/Wildcard.h"
+#include "server/hostfs/WindowsName.h"
 
 namespace torvane {
 
@@ -135,9 +135,9 @@ int HostFolder::List(size_t maxEntries, FolderListing& listing) const
 
 std::optional<std::string> HostFolder::PathForCreate(const std::string& name) const
 {
-    // Windows accepts no wildcard in a file name; a file called "data*"
-    // could not be loaded by its own name.
-    if (!IsUsable(name) || IsDots(name) || HasWildcards(name))
+    // Windows accepts no wildcard or other refused character in a name; a
+    // file called "data*" could not be loaded by its own name.
+    if (!IsUsable(name) || IsDots(name) || HoldsRefusedCharacter(name))
         return std::nullopt;
     if (RequireDirectory(path_) != 0)
         return std::nullopt;

@@ -40,6 +40,19 @@ WindowsName ParseWindowsName(const std::string& name)
     return parsed;
 }
 
+bool IsRefusedCharacter(char c)
+{
+    return static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"/\\|*?").find(c) != std::string_view::npos;
+}
+
+bool HoldsRefusedCharacter(std::string_view component)
+{
+    for (const char c : component)
+        if (IsRefusedCharacter(c))
+            return true;
+    return false;
+}
+
 size_t DirectoryPartLength(const std::string& name)
 {
     const size_t separator = name.find_last_of("/\\");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torvane {
@@ -16,6 +17,11 @@ struct WindowsName {
 };
 
 WindowsName ParseWindowsName(const std::string& name);
+// A character Windows refuses in every name: a control character, a
+// separator, a colon, a quote, "<", ">", "|", "*" or "?". A host entry
+// whose name holds one is an entry Windows would never show.
+bool IsRefusedCharacter(char c);
+bool HoldsRefusedCharacter(std::string_view component);
 // Length of the directory part: up to and including the last separator,
 // or the drive's colon when there is none.
 size_t DirectoryPartLength(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include "server/hostfs/NameCase.h"
 #include "server/hostfs/ShortName.h"
+#include "server/hostfs/WindowsName.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,8 +24,9 @@ struct SortKey {
     }
 };
 
-// Reads the names other than "." and "..", handing each to `keep`, which
-// says whether to hold on to it; counts them all in `total`.
+// Reads the names other than "." and "..", and other than those Windows
+// would never show, handing each to `keep`, which says whether to hold on
+// to it; counts them all in `total`.
 template <typename Keep>
 int ReadNames(const std::string& hostPath, Keep keep, std::vector<SortKey>& kept, size_t& total)
 {
@@ -42,7 +44,7 @@ int ReadNames(const std::string& hostPath, Keep keep, std::vector<SortKey>& kept
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") {
+        if (name != "." && name != ".." && !HoldsRefusedCharacter(name)) {
             ++total;
             if (keep(name))
                 kept.push_back({UpperAscii(name), std::string(name)});

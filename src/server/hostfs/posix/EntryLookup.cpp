@@ -3,6 +3,7 @@
 #include "server/hostfs/DirectoryNames.h"
 #include "server/hostfs/HostPath.h"
 #include "server/hostfs/NameCase.h"
+#include "server/hostfs/WindowsName.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -47,6 +48,10 @@ int FindByShortName(const std::string& directory, const std::string& component, 
 
 int FindEntry(const std::string& directory, const std::string& component, std::string& found)
 {
+    // "sub\victim.prg" on the host is no entry to Windows, and a name
+    // given with such a character names nothing.
+    if (HoldsRefusedCharacter(component))
+        return ENOENT;
     struct stat st {};
     if (::lstat(ChildPath(directory, component).c_str(), &st) == 0) {
         found = component;

@@ -1,6 +1,7 @@
 #include "server/hostfs/win32/Win32Names.h"
 
 #include "server/hostfs/NameCase.h"
+#include "server/hostfs/WindowsName.h"
 
 #include <array>
 
@@ -36,12 +37,9 @@ bool IsWindowsName(std::string_view component, bool wildcards)
 {
     if (component.empty())
         return false;
-    for (const char c : component) {
-        if (static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"/\\|").find(c) != std::string_view::npos)
+    for (const char c : component)
+        if (IsRefusedCharacter(c) && !(wildcards && (c == '*' || c == '?')))
             return false;
-        if (!wildcards && (c == '*' || c == '?'))
-            return false;
-    }
     // "*." is a pattern: names without an extension.
     if (!wildcards && (component.back() == ' ' || component.back() == '.'))
         return false;
