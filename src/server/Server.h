@@ -3,6 +3,7 @@
 #include "link/Link.h"
 #include "packet/PacketLayer.h"
 #include "server/ParsedCommand.h"
+#include "server/FileError.h"
 #include "server/ListingImage.h"
 #include "server/ServerOperator.h"
 #include "server/ServerState.h"
@@ -69,6 +70,11 @@ private:
     // The transfer was broken off: a save over an existing file leaves it
     // as it was. Goes back to waiting for a command.
     void BreakOffTransfer();
+    // A block that cannot be read or written: the C64 is answered ptError
+    // in its place, the log says why, a save's old file stays as it was,
+    // and the server goes back to waiting for a command.
+    void FailTransfer(const std::string& reason);
+    std::string SaveFailure(const FileError& error) const;
     // Tells the observer that a load or save reached its ptEnd and ended.
     void ReportTransferFinished();
     void AnswerOpen(bool opened, TServerState next);

@@ -1,3 +1,5 @@
+#include "link/SystemError.h"
+#include "server/FileError.h"
 #include "server/ProgressPosition.h"
 #include "server/RequestName.h"
 #include "server/Server.h"
@@ -47,6 +49,20 @@ void Server::BreakOffTransfer()
     XferSource.reset();
     XferSink.reset();
     State = ssWaitCommand;
+}
+
+void Server::FailTransfer(const std::string& reason)
+{
+    packets_.SendStatus(ptError, SendTimeoutMs);
+    BreakOffTransfer();
+    LogLine(reason);
+}
+
+std::string Server::SaveFailure(const FileError& error) const
+{
+    if (error.IsDiskFull())
+        return "Disk full: " + XferName + " not saved";
+    return "Cannot write " + XferName + ": " + SystemErrorText(error.Code());
 }
 
 void Server::ReportTransferFinished()
@@ -152,7 +168,14 @@ void Server::LoadAwait()
 
 void Server::LoadBlock()
 {
-    switch (SendNextBlock([this](std::span<uint8_t> into) { return XferSource->Read(into); }, ssLoadAwait)) {
+    BlockSent sent = BlockSent::Nothing;
+    try {
+        sent = SendNextBlock([this](std::span<uint8_t> into) { return XferSource->Read(into); }, ssLoadAwait);
+    } catch (const FileError& error) {
+        FailTransfer("Cannot read " + XferName + ": " + SystemErrorText(error.Code()));
+        return;
+    }
+    switch (sent) {
     case BlockSent::Data:
         ProgressCount += ProgressPerPacket;
         SetProgressPosition(ProgressPosition(ProgressCount, XferSize));
@@ -194,8 +217,12 @@ void Server::SaveAwait()
     const TPacket& rx = packets_.RxPacket;
     switch (rx.PacketType) {
     case ptData:
-        // A failed or short write throws: the block is never acknowledged.
-        XferSink->Write(std::span(rx.Data).first(rx.Length));
+        try {
+            XferSink->Write(std::span(rx.Data).first(rx.Length));
+        } catch (const FileError& error) {
+            FailTransfer(SaveFailure(error));
+            return;
+        }
         // Given up at the user's stop: the block is not acknowledged.
         if (!link_.AbortRequested)
             State = ssSaveAck;
@@ -205,7 +232,14 @@ void Server::SaveAwait()
         packets_.SendPacket(SendTimeoutMs);
         break;
     case ptEnd:
-        EndTransfer();
+        // The C64 waits for no answer to its ptEnd: a save that cannot be
+        // put in place is only logged.
+        try {
+            EndTransfer();
+        } catch (const FileError& error) {
+            LogLine(SaveFailure(error));
+            return;
+        }
         ReportTransferFinished();
         break;
     case ptCancel: BreakOffTransfer(); break;

@@ -138,20 +138,17 @@ TEST(Listing, DamagedReplyIsAskedForAgain)
     }
 }
 
-TEST(Listing, RemovedCurrentDirectoryRaisesTheSystemErrorUnanswered)
+// A folder that cannot be read is answered as a file that cannot be
+// opened, with the system's reason in the log, and serving goes on.
+TEST(Listing, RemovedCurrentDirectoryIsAnsweredAndServingGoesOn)
 {
     ListingRun test;
     std::filesystem::create_directory(test.h.dir.path() / "gone");
     ASSERT_TRUE(test.h.files.ChangeDirectory("gone"));
     std::filesystem::remove(test.h.dir.path() / "gone");
+    test.h.RunUntilQuiet();
 
-    try {
-        test.h.RunUntilQuiet();
-        FAIL() << "the listing of a removed directory did not raise";
-    } catch (const SystemError& error) {
-        EXPECT_EQ(error.Code(), ENOENT);
-        EXPECT_STREQ(error.what(), "System Error.  Code: 2.\nNo such file or directory");
-    }
-    EXPECT_EQ(test.h.Port().output, Bytes({0xEF}));
-    EXPECT_EQ(test.h.op.log, (Lines{"Initialising port COM1", Waiting, "Action", "Sending file:$"}));
+    EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OpenErrorWire}));
+    EXPECT_EQ(test.h.op.log, (Lines{"Initialising port COM1", Waiting, "Action", "Sending file:$",
+                                    "Cannot read $: No such file or directory", Waiting, " terminated!"}));
 }

@@ -1,4 +1,5 @@
 #include "peer/Peer.h"
+#include "support/CommandWire.h"
 #include "support/PacketResponder.h"
 #include "support/ServerHarness.h"
 #include "support/TransferWire.h"
@@ -45,11 +46,12 @@ struct LoadRun {
         h.FeedPacket(ptLoad, AsBytes(name));
     }
 
-    // A C64 that takes every block: ptOk to everything but ptEnd.
+    // A C64 that takes every block: ptOk to everything but ptEnd, and
+    // ptError, which ends the load for it.
     void TakeEverything()
     {
         AnswerPackets(h.Port(), [](const PeerPacket& packet) {
-            return packet.type == ptEnd ? std::vector<uint8_t>() : C64Ok;
+            return packet.type == ptEnd || packet.type == ptError ? std::vector<uint8_t>() : C64Ok;
         });
     }
 
@@ -300,4 +302,21 @@ TEST(Load, BarFollowsTheRealSizeOfHugeAndGrownFiles)
         EXPECT_EQ(test.h.Port().output, WholeLoad(content));
         EXPECT_EQ(test.h.op.progress, (Bar{0, 0, 100, 100, 0}));
     }
+}
+
+// A file whose read fails (a failing disk, a stale network mount) is
+// answered ptError in place of the block, the log says why, and serving
+// goes on. This process's own memory, read from its start, fails so.
+TEST(Load, ReadThatFailsIsAnsweredWithAnErrorAndServingGoesOn)
+{
+    LoadRun test;
+    std::filesystem::create_symlink("/proc/self/mem", test.h.dir.path() / "failing.prg");
+    test.Request("FAILING.PRG");
+    test.TakeEverything();
+    test.h.RunUntilQuiet();
+
+    EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, ErrorWire}));
+    EXPECT_EQ(test.h.op.log, (Lines{"Initialising port COM1", Waiting, "Action", "Sending file:failing.prg",
+                                    "Cannot read failing.prg: Input/output error", Waiting, " terminated!"}));
+    EXPECT_FALSE(test.h.server.TransferOpen());
 }

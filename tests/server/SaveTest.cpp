@@ -1,5 +1,6 @@
 #include "peer/Peer.h"
 #include "server/FileError.h"
+#include "support/CommandWire.h"
 #include "support/PacketResponder.h"
 #include "support/ServerHarness.h"
 #include "support/TransferWire.h"
@@ -45,10 +46,12 @@ struct SaveRun {
     }
 
     // A C64 that sends `packets` in turn, the next one each time the PC has
-    // sent a packet, then falls silent.
+    // sent a packet, then falls silent; a ptError ends the save for it.
     void SendInTurn(Packets packets)
     {
-        AnswerPackets(h.Port(), [packets = std::move(packets), next = size_t(0)](const PeerPacket&) mutable {
+        AnswerPackets(h.Port(), [packets = std::move(packets), next = size_t(0)](const PeerPacket& packet) mutable {
+            if (packet.type == ptError)
+                next = packets.size();
             return next < packets.size() ? packets[next++] : std::vector<uint8_t>();
         });
     }
@@ -214,7 +217,9 @@ TEST(Save, AttentionWhoseSecondByteNeverComesClosesTheFileAfterASecond)
     EXPECT_FALSE(test.h.server.TransferOpen());
 }
 
-TEST(Save, WriteThatFailsEndsTheServerWithoutAcknowledgingTheBlock)
+// A full disk is an answer to the C64, not the end of the server: the
+// block that does not fit is answered ptError, and serving goes on.
+TEST(Save, WriteThatFailsIsAnsweredWithAnErrorAndServingGoesOn)
 {
     SaveRun test;
     const auto content = Pattern(510);
@@ -223,15 +228,11 @@ TEST(Save, WriteThatFailsEndsTheServerWithoutAcknowledgingTheBlock)
     {
         // The second block's write comes up short.
         FileSizeLimit limit(300);
-        try {
-            test.h.RunUntilQuiet();
-            ADD_FAILURE() << "the failed write was not raised";
-        } catch (const FileError& error) {
-            EXPECT_STREQ(error.what(), "Disk full");
-        }
+        test.h.RunUntilQuiet();
     }
-    EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, OkWire}));
-    EXPECT_EQ(test.h.op.log, (Lines{"Initialising port COM1", Waiting, "Action", "Getting file: f"}));
+    EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, OkWire, ErrorWire}));
+    EXPECT_EQ(test.h.op.log, LogOf({"Getting file: f", "Disk full: f not saved"}));
+    EXPECT_FALSE(test.h.server.TransferOpen());
 }
 
 TEST(Transfers, OkThatCannotBeSentInTimeIsLoggedAndTheTransferGoesOn)
@@ -297,8 +298,9 @@ TEST(Save, WriteThatFailsLeavesTheFileItWasReplacing)
     test.SendInTurn(ThreeBlocks(Pattern(765, 2)));
     {
         FileSizeLimit limit(300);
-        EXPECT_THROW(test.h.RunUntilQuiet(), FileError);
+        test.h.RunUntilQuiet();
     }
+    EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, OkWire, ErrorWire}));
     EXPECT_EQ(test.h.dir.Read("f"), Pattern(1000));
     EXPECT_EQ(UnfinishedSaves(test.h.dir.path()), NoneLeft);
 }
