@@ -2,6 +2,7 @@
 #include "peer/Peer.h"
 #include "support/PacketResponder.h"
 #include "support/ServerHarness.h"
+#include "support/SessionLog.h"
 #include "support/TransferWire.h"
 
 #include <cerrno>
@@ -13,10 +14,7 @@ using namespace torvane::test;
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-const std::string Waiting = "Waiting for command from C64...";
-const Lines ListingLog{"Initialising port COM1", Waiting, "Action", "Sending file:$", Waiting, " terminated!"};
+const Lines ListingLog = SessionLog({"Action", "Sending file:$", Waiting});
 const std::vector<uint8_t> C64Ok = Peer::Encode(ptOk, {});
 const std::vector<uint8_t> C64Repeat = Peer::Encode(ptRepeat, {});
 
@@ -88,7 +86,7 @@ TEST(Listing, GoesOutInChunksOf255EachAskedForThenEnd)
         EXPECT_EQ(test.h.Port().output, Concat({wire, EndWire}));
         EXPECT_EQ(test.h.op.log, ListingLog);
         EXPECT_EQ(test.h.op.statuses,
-                  (Lines{"Torvane V5.2 Waiting...", "Torvane V5.2 Sending directory...", "Torvane V5.2 Waiting..."}));
+                  (Lines{StatusText("Waiting..."), StatusText("Sending directory..."), StatusText("Waiting...")}));
         // The listing leaves the bar alone.
         EXPECT_EQ(test.h.op.progress, (std::vector<int>{0, 0}));
         EXPECT_FALSE(test.h.op.progressEnabled);
@@ -153,5 +151,5 @@ TEST(Listing, RemovedCurrentDirectoryRaisesTheSystemErrorUnanswered)
         EXPECT_STREQ(error.what(), "System Error.  Code: 2.\nNo such file or directory");
     }
     EXPECT_EQ(test.h.Port().output, Bytes({0xEF}));
-    EXPECT_EQ(test.h.op.log, (Lines{"Initialising port COM1", Waiting, "Action", "Sending file:$"}));
+    EXPECT_EQ(test.h.op.log, UnfinishedSessionLog({"Action", "Sending file:$"}));
 }

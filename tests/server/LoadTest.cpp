@@ -1,6 +1,7 @@
 #include "peer/Peer.h"
 #include "support/PacketResponder.h"
 #include "support/ServerHarness.h"
+#include "support/SessionLog.h"
 #include "support/TransferWire.h"
 
 #include <filesystem>
@@ -12,10 +13,8 @@ using namespace torvane::test;
 
 namespace {
 
-using Lines = std::vector<std::string>;
 using Bar = std::vector<int>;
 
-const std::string Waiting = "Waiting for command from C64...";
 const std::vector<uint8_t> C64Ok = Peer::Encode(ptOk, {});
 const std::vector<uint8_t> C64Repeat = Peer::Encode(ptRepeat, {});
 
@@ -33,7 +32,7 @@ std::vector<uint8_t> WholeLoad(const std::vector<uint8_t>& content)
 
 Lines LogOf(const std::string& sending)
 {
-    return {"Initialising port COM1", Waiting, "Action", "Sending file:" + sending, Waiting, " terminated!"};
+    return SessionLog({"Action", "Sending file:" + sending, Waiting});
 }
 
 // One load against a fresh server and directory.
@@ -68,7 +67,8 @@ TEST(Load, EmptyFileGetsOkThenEndAtOnce)
 
     EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, EndWire}));
     EXPECT_EQ(test.h.op.log, LogOf("empty"));
-    EXPECT_EQ(test.h.op.statuses, (Lines{"Torvane V5.2 Waiting...", "Torvane V5.2 Sending file...", "Torvane V5.2 Waiting..."}));
+    EXPECT_EQ(test.h.op.statuses,
+              (Lines{StatusText("Waiting..."), StatusText("Sending file..."), StatusText("Waiting...")}));
     EXPECT_EQ(test.h.op.progress, (Bar{0, 0, 0}));
     EXPECT_FALSE(test.h.server.XferFile.IsOpen());
     EXPECT_EQ(test.h.server.State, ssWaitCommand);
@@ -225,7 +225,7 @@ TEST(Load, NamesThatFindNoLoadableFileGetOpenError)
 
         EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OpenErrorWire}));
         EXPECT_EQ(test.h.op.log, LogOf(c.logged));
-        EXPECT_EQ(test.h.op.statuses[1], "Torvane V5.2 Sending file...");
+        EXPECT_EQ(test.h.op.statuses[1], StatusText("Sending file..."));
         EXPECT_EQ(test.h.op.progress, (Bar{0, 0, 0}));
         EXPECT_EQ(test.h.server.State, ssWaitCommand);
     }

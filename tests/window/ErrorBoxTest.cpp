@@ -120,7 +120,7 @@ TEST(ErrorBox, FileErrorInsideTheLoopLeavesTheWindowStopped)
     FdPort cable(pty.ReleaseMaster());
     std::thread c64;
     QTimer::singleShot(0, form.btnStart1, &QPushButton::click);
-    WhenLogged(form, "Waiting for command from C64...", [&] { c64 = std::thread(SaveOneBlock, std::ref(cable)); });
+    WhenLogged(form, ToQString(Waiting), [&] { c64 = std::thread(SaveOneBlock, std::ref(cable)); });
     std::optional<ShownBox> shown;
     QStringList loggedBeforeQuit;
     WhenMessageBox(form, [&](QMessageBox& box) {
@@ -142,10 +142,10 @@ TEST(ErrorBox, FileErrorInsideTheLoopLeavesTheWindowStopped)
     c64.join();
 
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->caption, "Torvane V5.2 Getting file...");
+    EXPECT_EQ(shown->caption, ToQString(StatusText("Getting file...")));
     EXPECT_EQ(shown->text, "Disk full.");
     EXPECT_EQ(shown->icon, QMessageBox::Critical);
     EXPECT_TRUE(LoggedLines(form).contains("Getting file: full.prg"));
-    EXPECT_FALSE(LoggedLines(form).contains(" terminated!"));
+    EXPECT_FALSE(LoggedLines(form).contains(ToQString(Terminated)));
     EXPECT_FALSE(form.isVisible());
 }
