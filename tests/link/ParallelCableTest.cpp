@@ -1,5 +1,6 @@
 #include "link/DevicePortOpener.h"
 #include "link/Link.h"
+#include "support/AbortAtTurn.h"
 #include "support/ByteLiterals.h"
 #include "support/FakeTicks.h"
 #include "support/MemoryPort.h"
@@ -38,15 +39,6 @@ struct Cable {
                 values.push_back(access.value);
         return values;
     }
-    // The user asks to stop at the given wait turn.
-    void StopAtTurn(long turn)
-    {
-        op.onMessages = [this, turn] {
-            if (op.messageTurns == turn)
-                link.AbortRequested = true;
-        };
-    }
-
     RecordingOperator op;
     FakeTicks ticks{0, 1};
     MemoryPortOpener opener;
@@ -279,7 +271,7 @@ TEST(ParallelCable, C64ThatStopsAnsweringAnywhereEndsTheByteInTime)
 TEST(ParallelCable, UsersStopEndsAWaitWithoutLimit)
 {
     Cable cable;
-    cable.StopAtTurn(500);
+    AbortAtTurn(cable.op, cable.link, 500);
     cable.link.TimeoutMs = 0;
     cable.link.ReceiveByte();
     EXPECT_TRUE(cable.link.AbortRequested);

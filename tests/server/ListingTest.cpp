@@ -1,5 +1,6 @@
 #include "link/SystemError.h"
 #include "peer/Peer.h"
+#include "support/DamagedReplies.h"
 #include "support/PacketResponder.h"
 #include "support/ServerHarness.h"
 #include "support/SessionLog.h"
@@ -121,12 +122,7 @@ TEST(Listing, RepeatSendsTheOkOrTheChunkAgain)
 
 TEST(Listing, DamagedReplyIsAskedForAgain)
 {
-    auto badHeader = C64Ok;
-    badHeader[2] ^= 0x01;
-    auto badPayload = Peer::Encode(ptOk, Bytes({0x55}));
-    badPayload.back() ^= 0x80;
-    const std::vector<uint8_t> cutShort{ptOk}; // the rest never comes
-    for (const auto& damaged : {badHeader, badPayload, cutShort}) {
+    for (const auto& damaged : DamagedOks()) {
         ListingRun test;
         test.Answer({C64Ok, damaged, C64Ok});
         test.h.RunUntilQuiet();

@@ -1,4 +1,5 @@
 #include "peer/Peer.h"
+#include "support/DamagedReplies.h"
 #include "support/PacketResponder.h"
 #include "support/ServerHarness.h"
 #include "support/SessionLog.h"
@@ -126,14 +127,7 @@ TEST(Load, RepeatSendsTheOkOrTheDataBlockAgainByteForByte)
 
 TEST(Load, DamagedReplyIsAskedForAgainAndTheRepeatRequestRepeatsItself)
 {
-    auto badHeader = C64Ok;
-    badHeader[2] ^= 0x01;
-    auto badPayload = Peer::Encode(ptOk, Bytes({0x55}));
-    badPayload.back() ^= 0x80;
-    const std::vector<uint8_t> cutShort{ptOk}; // the rest never comes
-    const std::vector<uint8_t> damaged[] = {badHeader, badPayload, cutShort};
-
-    for (const auto& reply : damaged) {
+    for (const auto& reply : DamagedOks()) {
         LoadRun test;
         const auto content = Pattern(10);
         test.h.dir.Write("f", content);
