@@ -1,4 +1,3 @@
-#include "link/SystemError.h"
 #include "peer/Peer.h"
 #include "support/DamagedReplies.h"
 #include "support/PacketResponder.h"
@@ -6,8 +5,6 @@
 #include "support/SessionLog.h"
 #include "support/TransferWire.h"
 
-#include <cerrno>
-#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace torvane;
@@ -130,22 +127,4 @@ TEST(Listing, DamagedReplyIsAskedForAgain)
         EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, test.Chunk(0, 91), RepeatWire, EndWire}));
         EXPECT_EQ(test.h.op.log, ListingLog);
     }
-}
-
-TEST(Listing, RemovedCurrentDirectoryRaisesTheSystemErrorUnanswered)
-{
-    ListingRun test;
-    std::filesystem::create_directory(test.h.dir.path() / "gone");
-    ASSERT_TRUE(test.h.files.ChangeDirectory("gone"));
-    std::filesystem::remove(test.h.dir.path() / "gone");
-
-    try {
-        test.h.RunUntilQuiet();
-        FAIL() << "the listing of a removed directory did not raise";
-    } catch (const SystemError& error) {
-        EXPECT_EQ(error.Code(), ENOENT);
-        EXPECT_STREQ(error.what(), "System Error.  Code: 2.\nNo such file or directory");
-    }
-    EXPECT_EQ(test.h.Port().output, Bytes({0xEF}));
-    EXPECT_EQ(test.h.op.log, UnfinishedSessionLog({"Action", "Sending file:$"}));
 }

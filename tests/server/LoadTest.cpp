@@ -1,9 +1,6 @@
 #include "peer/Peer.h"
+#include "server/LoadRun.h"
 #include "support/DamagedReplies.h"
-#include "support/PacketResponder.h"
-#include "support/ServerHarness.h"
-#include "support/SessionLog.h"
-#include "support/TransferWire.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,43 +16,6 @@ using Bar = std::vector<int>;
 const std::vector<uint8_t> C64Ok = Peer::Encode(ptOk, {});
 const std::vector<uint8_t> C64Repeat = Peer::Encode(ptRepeat, {});
 
-// The echo, ptOk, the file in blocks of 255 and ptEnd.
-std::vector<uint8_t> WholeLoad(const std::vector<uint8_t>& content)
-{
-    auto wire = Concat({{0xEF}, OkWire});
-    for (size_t at = 0; at < content.size(); at += 255) {
-        const auto block = std::span(content).subspan(at, std::min<size_t>(255, content.size() - at));
-        const auto packet = DataWire(block);
-        wire.insert(wire.end(), packet.begin(), packet.end());
-    }
-    return Concat({wire, EndWire});
-}
-
-Lines LogOf(const std::string& sending)
-{
-    return SessionLog({"Action", "Sending file:" + sending, Waiting});
-}
-
-// One load against a fresh server and directory.
-struct LoadRun {
-    // The C64 opens a transaction and asks for `name`, in its own characters.
-    void Request(std::string_view name)
-    {
-        h.Feed(Bytes({0x10}));
-        h.FeedPacket(ptLoad, AsBytes(name));
-    }
-
-    // A C64 that takes every block: ptOk to everything but ptEnd.
-    void TakeEverything()
-    {
-        AnswerPackets(h.Port(), [](const PeerPacket& packet) {
-            return packet.type == ptEnd ? std::vector<uint8_t>() : C64Ok;
-        });
-    }
-
-    ServerHarness h;
-};
-
 } // namespace
 
 TEST(Load, EmptyFileGetsOkThenEndAtOnce)
@@ -67,7 +27,7 @@ TEST(Load, EmptyFileGetsOkThenEndAtOnce)
     test.h.RunUntilQuiet();
 
     EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, EndWire}));
-    EXPECT_EQ(test.h.op.log, LogOf("empty"));
+    EXPECT_EQ(test.h.op.log, LoadLog("empty"));
     EXPECT_EQ(test.h.op.statuses,
               (Lines{StatusText("Waiting..."), StatusText("Sending file..."), StatusText("Waiting...")}));
     EXPECT_EQ(test.h.op.progress, (Bar{0, 0, 0}));
@@ -96,7 +56,7 @@ TEST(Load, FileGoesOutInBlocksOf255AndMovesTheBar)
         test.h.RunUntilQuiet();
 
         EXPECT_EQ(test.h.Port().output, WholeLoad(content));
-        EXPECT_EQ(test.h.op.log, LogOf("File.prg"));
+        EXPECT_EQ(test.h.op.log, LoadLog("File.prg"));
         Bar bar{0, 0};
         bar.insert(bar.end(), c.bar.begin(), c.bar.end());
         bar.push_back(0);
@@ -122,7 +82,7 @@ TEST(Load, RepeatSendsTheOkOrTheDataBlockAgainByteForByte)
     const auto first = DataWire(std::span(content).first(255));
     const auto second = DataWire(std::span(content).subspan(255));
     EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, OkWire, first, first, second, EndWire}));
-    EXPECT_EQ(test.h.op.log, LogOf("f"));
+    EXPECT_EQ(test.h.op.log, LoadLog("f"));
 }
 
 TEST(Load, DamagedReplyIsAskedForAgainAndTheRepeatRequestRepeatsItself)
@@ -144,7 +104,7 @@ TEST(Load, DamagedReplyIsAskedForAgainAndTheRepeatRequestRepeatsItself)
         test.h.RunUntilQuiet();
 
         EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, RepeatWire, RepeatWire, DataWire(content), EndWire}));
-        EXPECT_EQ(test.h.op.log, LogOf("f"));
+        EXPECT_EQ(test.h.op.log, LoadLog("f"));
     }
 }
 
@@ -161,7 +121,7 @@ TEST(Load, CancelClosesTheFileAndEndFromTheC64IsIgnored)
     test.h.RunUntilQuiet();
 
     EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, DataWire(std::span(content).first(255))}));
-    EXPECT_EQ(test.h.op.log, LogOf("f"));
+    EXPECT_EQ(test.h.op.log, LoadLog("f"));
     EXPECT_FALSE(test.h.server.XferFile.IsOpen());
     EXPECT_EQ(test.h.server.State, ssWaitCommand);
 }
@@ -192,7 +152,7 @@ TEST(Load, AttentionFromTheC64EndsTheTransfer)
         test.h.RunUntilQuiet();
 
         EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, DataWire(std::span(content).first(255)), c.lastSent}));
-        EXPECT_EQ(test.h.op.log, LogOf("f"));
+        EXPECT_EQ(test.h.op.log, LoadLog("f"));
         EXPECT_FALSE(test.h.server.XferFile.IsOpen());
     }
 }
@@ -218,38 +178,10 @@ TEST(Load, NamesThatFindNoLoadableFileGetOpenError)
         test.h.RunUntilQuiet();
 
         EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OpenErrorWire}));
-        EXPECT_EQ(test.h.op.log, LogOf(c.logged));
+        EXPECT_EQ(test.h.op.log, LoadLog(c.logged));
         EXPECT_EQ(test.h.op.statuses[1], StatusText("Sending file..."));
         EXPECT_EQ(test.h.op.progress, (Bar{0, 0, 0}));
         EXPECT_EQ(test.h.server.State, ssWaitCommand);
-    }
-}
-
-TEST(Load, FindsTheFileByPatternCaseAliasAndDirectory)
-{
-    const struct {
-        std::string onDisk;
-        std::string sent;
-        std::string logged;
-    } cases[] = {
-        {"Data.bin", "DATA*", "Data.bin"},
-        {"Games/Pacman.prg", "GAMES/PAC*", "games/Pacman.prg"},
-        {"Games/Pacman.prg", "GAMES\\PACMAN.PRG", "games\\Pacman.prg"},
-        {"A Long Name.prg", "ALONGN~1.PRG", "A Long Name.prg"},
-        {"$0", "$0", "$0"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.sent);
-        LoadRun test;
-        std::filesystem::create_directory(test.h.dir.path() / "Games");
-        const auto content = Pattern(20);
-        test.h.dir.Write(c.onDisk, content);
-        test.Request(c.sent);
-        test.TakeEverything();
-        test.h.RunUntilQuiet();
-
-        EXPECT_EQ(test.h.Port().output, WholeLoad(content));
-        EXPECT_EQ(test.h.op.log, LogOf(c.logged));
     }
 }
 
