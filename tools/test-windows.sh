@@ -20,12 +20,7 @@ wineserver -p >"$windows/wineserver.log" 2>&1
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wineboot -i >/dev/null 2>&1
 
-# Tests of the Linux host's own conventions are listed with their reasons
-# beside the test list (tests/win32/CMakeLists.txt) and left out here.
-mapfile -t linuxOnly < <(grep -v '^#' "$windows/tests/win32/linux-only-tests.txt")
-echo "Left out under Windows, as they test Linux's conventions: ${linuxOnly[*]}"
-filter=$(IFS=:; echo "${linuxOnly[*]}")
-timeout 600 wine "$windows/tests/win32/torvane-unit-tests.exe" "--gtest_filter=-$filter"
+timeout 600 wine "$windows/tests/win32/torvane-unit-tests.exe"
 
 TORVANE_EXE=$windows/torvane.exe TORVANE_CLIENT_EXE=$windows/torvane-client.exe \
   timeout 600 "$linux/tests/torvane-wine-tests"

@@ -4,6 +4,7 @@
 #include "support/ChildProcess.h"
 #include "cable/Pty.h"
 #include "support/ByteLiterals.h"
+#include "support/SessionLog.h"
 #include "support/TempDir.h"
 
 #include <csignal>
@@ -16,7 +17,6 @@ using namespace torvane::test;
 
 namespace {
 
-const std::string Waiting = "Waiting for command from C64...\n";
 
 // The first line: the folder served (here the one the tests run in), the
 // port and its device.
@@ -34,7 +34,10 @@ struct HeadlessServer : ::testing::Test {
     {
     }
 
-    void SetUp() override { ASSERT_TRUE(server.WaitForOutput(Waiting)) << server.Output() << server.Errors(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.WaitForOutput(Printed({Waiting}))) << server.Output() << server.Errors();
+    }
 
     Pty pty;
     ChildProcess server;
@@ -52,8 +55,8 @@ TEST_F(HeadlessServer, AnswersPingAndStopsOnSigterm)
 
     server.Signal(SIGTERM);
     EXPECT_EQ(server.Wait(), 0);
-    EXPECT_EQ(server.Output(), StartLine("COM1", pty.slavePath()) + "Initialising port COM1\n" + Waiting +
-                                   "Action\nTimeOut error\n" + Waiting + " terminated!\n");
+    EXPECT_EQ(server.Output(),
+              StartLine("COM1", pty.slavePath()) + Printed(SessionLog({"Action", "TimeOut error", Waiting})));
     EXPECT_EQ(server.Errors(), "");
 }
 
@@ -69,7 +72,7 @@ TEST_F(HeadlessServer, BadRequestHeaderIsLoggedAndItsPayloadEchoed)
     while (echoes.size() < 2 && peer.ReceiveByte(byte, 2000))
         echoes.push_back(byte);
     EXPECT_EQ(echoes, Bytes({uint8_t(~'a'), uint8_t(~request[4])}));
-    ASSERT_TRUE(server.WaitForOutput("Header CRC error!!\n" + Waiting + "Action\n" + Waiting + "Action\n" + Waiting));
+    ASSERT_TRUE(server.WaitForOutput(Printed({"Header CRC error!!", Waiting, "Action", Waiting, "Action", Waiting})));
 
     server.Signal(SIGINT);
     EXPECT_EQ(server.Wait(), 0);
@@ -159,7 +162,7 @@ TEST_F(HeadlessServer, HangUpStopsAsQuit)
 {
     server.Signal(SIGHUP);
     EXPECT_EQ(server.Wait(), 0);
-    EXPECT_EQ(server.Output(), StartLine("COM1", pty.slavePath()) + "Initialising port COM1\n" + Waiting + " terminated!\n");
+    EXPECT_EQ(server.Output(), StartLine("COM1", pty.slavePath()) + Printed(SessionLog({})));
 }
 
 // A name saved from the C64 may hold any byte: in the log it can neither
@@ -171,7 +174,8 @@ TEST_F(HeadlessServer, ControlBytesInANameAreShownEscaped)
     PeerPacket reply;
     ASSERT_EQ(peer.ReceivePacket(reply), PeerReceive::Ok);
     EXPECT_EQ(reply.type, ptOpenError);
-    ASSERT_TRUE(server.WaitForOutput("Sending file:x\\x0a terminated!\\x1b]0;owned\\x07\n" + Waiting)) << server.Output();
+    ASSERT_TRUE(server.WaitForOutput(Printed({"Sending file:x\\x0a terminated!\\x1b]0;owned\\x07", Waiting})))
+        << server.Output();
 
     server.Signal(SIGTERM);
     EXPECT_EQ(server.Wait(), 0);
@@ -186,7 +190,7 @@ TEST(Headless, LogWhoseReaderHasGoneDoesNotEndTheServer)
     FdPort cable(pty.ReleaseMaster());
     MonotonicTickSource ticks;
     Peer peer(cable, ticks);
-    ASSERT_TRUE(server.WaitForOutput(Waiting)) << server.Errors();
+    ASSERT_TRUE(server.WaitForOutput(Printed({Waiting}))) << server.Errors();
     server.CloseOutputPipe();
 
     ASSERT_TRUE(peer.OpenTransaction()) << "the server ended when it logged the command byte";

@@ -8,6 +8,7 @@
 #include "support/ChildProcess.h"
 #include "support/CutShortTransfers.h"
 #include "support/LoopbackListener.h"
+#include "support/SessionLog.h"
 #include "support/TempDir.h"
 #include "support/TransferWire.h"
 
@@ -25,7 +26,6 @@ using namespace torvane::test;
 
 namespace {
 
-const std::string Waiting = "Waiting for command from C64...\n";
 
 // Files that the framing must carry unchanged: every byte 0xFF, and the
 // pairs that look like modem-line messages.
@@ -48,7 +48,7 @@ struct ListeningServer {
     explicit ListeningServer(const std::string& form = "listen:0")
         : server({TORVANE_BIN, "--headless", "--device", "COM1=" + form, "--dir", served.path().string()})
     {
-        if (!server.WaitForOutput(Waiting))
+        if (!server.WaitForOutput(Printed({Waiting})))
             return;
         std::smatch found;
         const std::string output = server.Output();
@@ -109,7 +109,7 @@ TEST(Network, PingLoadAndSaveOverLoopbackAreByteExactWithAndWithoutIp232)
 
             const std::string copy = std::string("copy-") + file.name;
             ASSERT_EQ(test.Client({"save", out, copy}, ip232), 0) << test.client->Errors();
-            ASSERT_TRUE(test.server.WaitForOutput("Getting file: " + copy + "\n" + Waiting)) << test.server.Output();
+            ASSERT_TRUE(test.server.WaitForOutput(Printed({"Getting file: " + copy, Waiting}))) << test.server.Output();
             EXPECT_TRUE(test.served.Read(copy) == file.content);
         }
         const std::string output = test.server.Output();
@@ -165,7 +165,8 @@ TEST(Network, ConnectionDroppedMidLoadOrMidSaveIsAPulledCable)
         ASSERT_NE(connection, nullptr);
         BeginLoad(*connection, "DATA.BIN");
     }
-    ASSERT_TRUE(test.server.WaitForOutput("Sending file:data.bin\nConnection closed\n" + Waiting)) << test.server.Output();
+    ASSERT_TRUE(test.server.WaitForOutput(Printed({"Sending file:data.bin", "Connection closed", Waiting})))
+        << test.server.Output();
     TempDir local;
     ASSERT_EQ(test.Client({"load", "data.bin", (local.path() / "data.bin").string()}), 0) << test.client->Errors();
     EXPECT_TRUE(local.Read("data.bin") == content);
@@ -175,7 +176,8 @@ TEST(Network, ConnectionDroppedMidLoadOrMidSaveIsAPulledCable)
         ASSERT_NE(connection, nullptr);
         BeginSave(*connection, "CUT.BIN", content);
     }
-    ASSERT_TRUE(test.server.WaitForOutput("Getting file: cut.bin\nConnection closed\nBad Received Packet\n" + Waiting))
+    ASSERT_TRUE(test.server.WaitForOutput(
+        Printed({"Getting file: cut.bin", "Connection closed", "Bad Received Packet", Waiting})))
         << test.server.Output();
     EXPECT_TRUE(test.served.Read("cut.bin") == std::vector<uint8_t>(content.begin(), content.begin() + 510));
 }

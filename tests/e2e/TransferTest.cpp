@@ -1,6 +1,7 @@
 #include "protocol/ListingFormat.h"
 #include "support/ChildProcess.h"
 #include "cable/CableSimulator.h"
+#include "support/SessionLog.h"
 #include "support/TempDir.h"
 #include "support/TransferWire.h"
 
@@ -14,7 +15,6 @@ using namespace torvane::test;
 
 namespace {
 
-const std::string Waiting = "Waiting for command from C64...\n";
 constexpr size_t FileSize = 300 * 1024;
 constexpr uint64_t PacketSize = 259; // a full block on the wire
 
@@ -33,7 +33,10 @@ struct HeadlessTransfer : ::testing::Test {
         return options;
     }
 
-    void SetUp() override { ASSERT_TRUE(server.WaitForOutput(Waiting)) << server.Output() << server.Errors(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.WaitForOutput(Printed({Waiting}))) << server.Output() << server.Errors();
+    }
 
     void TearDown() override
     {
@@ -91,7 +94,8 @@ TEST_F(HeadlessTransfer, SaveComesOutEqualThoughABlockIsDamagedOnItsWay)
     ASSERT_EQ(Client({"save", file.string()}), 0) << client->Errors();
     EXPECT_EQ(client->Output(), "Saved " + std::to_string(FileSize) + " bytes as data.bin\n");
     // Back to waiting: the ptEnd has closed the file.
-    ASSERT_TRUE(server.WaitForOutput("Getting file: data.bin\nBad Received Packet\n" + Waiting)) << server.Output();
+    ASSERT_TRUE(server.WaitForOutput(Printed({"Getting file: data.bin", "Bad Received Packet", Waiting})))
+        << server.Output();
     EXPECT_TRUE(served.Read("data.bin") == content);
 }
 
@@ -111,7 +115,7 @@ TEST_F(HeadlessTransfer, ClientPingOpensATransaction)
 {
     EXPECT_EQ(Client({"ping"}), 0) << client->Errors();
     EXPECT_EQ(client->Output(), "Server answered 0xEF\n");
-    EXPECT_TRUE(server.WaitForOutput(Waiting + "Action\nTimeOut error\n" + Waiting)) << server.Output();
+    EXPECT_TRUE(server.WaitForOutput(Printed({Waiting, "Action", "TimeOut error", Waiting}))) << server.Output();
 }
 
 TEST_F(HeadlessTransfer, DirPrintsTheListingAsTheC64ListsItAndStoresItsImage)
@@ -134,7 +138,7 @@ TEST_F(HeadlessTransfer, DirPrintsTheListingAsTheC64ListsItAndStoresItsImage)
                                 "2    \"PACMAN\u03C01.PRG\"" + blanks(5) + "PRG  \n"
                                 "4    \"README.TXT\"" + blanks(7) + "PRG< \n"
                                 "8  BLOCKS FULL." + blanks(7) + "\n");
-    EXPECT_NE(server.Output().find("Sending file:$\n" + Waiting), std::string::npos) << server.Output();
+    EXPECT_NE(server.Output().find(Printed({"Sending file:$", Waiting})), std::string::npos) << server.Output();
 
     // The image as a C64 or an emulator loads it: to 0x0401, six entries.
     const auto image = local.Read("dir.prg");
@@ -152,7 +156,8 @@ TEST_F(VerboseHeadlessTransfer, EachFinishedLoadAndSaveIsSummedUp)
     ASSERT_EQ(Client({"dir"}), 0) << client->Errors();
     // One that does not finish: no such file.
     EXPECT_EQ(Client({"load", "nothing", (local.path() / "nothing").string()}), 1);
-    ASSERT_TRUE(server.WaitForOutput("Sending file:nothing\n[status] Torvane V5.2 Waiting...\n" + Waiting))
+    ASSERT_TRUE(
+        server.WaitForOutput(Printed({"Sending file:nothing", "[status] " + StatusText("Waiting..."), Waiting})))
         << server.Output();
 
     const std::string output = server.Output();
@@ -169,5 +174,5 @@ TEST_F(HeadlessTransfer, NoSummaryWithoutVerbose)
 {
     served.Write("Game.prg", Pattern(1000));
     ASSERT_EQ(Client({"load", "game.prg", (local.path() / "game.prg").string()}), 0) << client->Errors();
-    ASSERT_TRUE(server.WaitForOutput("Sending file:Game.prg\n" + Waiting)) << server.Output();
+    ASSERT_TRUE(server.WaitForOutput(Printed({"Sending file:Game.prg", Waiting}))) << server.Output();
 }

@@ -1,5 +1,5 @@
-#include "link/DevicePortOpener.h"
 #include "link/Link.h"
+#include "support/AbortAtTurn.h"
 #include "support/ByteLiterals.h"
 #include "support/FakeTicks.h"
 #include "support/MemoryPort.h"
@@ -38,15 +38,6 @@ struct Cable {
                 values.push_back(access.value);
         return values;
     }
-    // The user asks to stop at the given wait turn.
-    void StopAtTurn(long turn)
-    {
-        op.onMessages = [this, turn] {
-            if (op.messageTurns == turn)
-                link.AbortRequested = true;
-        };
-    }
-
     RecordingOperator op;
     FakeTicks ticks{0, 1};
     MemoryPortOpener opener;
@@ -279,38 +270,11 @@ TEST(ParallelCable, C64ThatStopsAnsweringAnywhereEndsTheByteInTime)
 TEST(ParallelCable, UsersStopEndsAWaitWithoutLimit)
 {
     Cable cable;
-    cable.StopAtTurn(500);
+    AbortAtTurn(cable.op, cable.link, 500);
     cable.link.TimeoutMs = 0;
     cable.link.ReceiveByte();
     EXPECT_TRUE(cable.link.AbortRequested);
     EXPECT_FALSE(cable.link.TimedOut);
     EXPECT_EQ(cable.op.messageTurns, 500);
     EXPECT_EQ(cable.DataWrites(), Bytes({0x08})) << "nothing moved";
-}
-
-TEST(ParallelPort, RegistersThatCannotBeHadSayWhy)
-{
-    const struct {
-        std::string device;
-        std::string reason;
-    } cases[] = {
-        {"/nonexistent/parport0", "/nonexistent/parport0: No such file or directory"},
-        {"/dev/null", "/dev/null: claiming the port: Inappropriate ioctl for device"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.device);
-        DeviceMap devices;
-        devices.Override("LPT1=" + c.device);
-        DevicePortOpener opener(devices);
-        PortFailure failure;
-        EXPECT_EQ(opener.OpenParallel("LPT1", failure), nullptr);
-        EXPECT_EQ(failure.Text(), c.reason);
-
-        RecordingOperator op;
-        FakeTicks ticks;
-        Link link(op, ticks, opener);
-        EXPECT_FALSE(link.OpenPort("LPT1"));
-        ASSERT_TRUE(link.OpenFailure);
-        EXPECT_EQ(link.OpenFailure->Text(), c.reason);
-    }
 }

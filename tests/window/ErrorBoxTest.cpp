@@ -122,9 +122,7 @@ TEST(ErrorBox, FullDiskInsideTheLoopIsLoggedAndTheWindowServesOn)
     std::thread c64;
     uint8_t answer = 0;
     QTimer::singleShot(0, form.btnStart1, &QPushButton::click);
-    WhenLogged(form, "Waiting for command from C64...", [&] {
-        c64 = std::thread([&] { answer = SaveOneBlock(cable); });
-    });
+    WhenLogged(form, ToQString(Waiting), [&] { c64 = std::thread([&] { answer = SaveOneBlock(cable); }); });
     bool boxShown = false;
     WhenMessageBox(form, [&](QMessageBox& box) {
         boxShown = true;
@@ -141,6 +139,6 @@ TEST(ErrorBox, FullDiskInsideTheLoopIsLoggedAndTheWindowServesOn)
     EXPECT_FALSE(boxShown);
     const QStringList logged = LoggedLines(form);
     EXPECT_TRUE(logged.contains("Getting file: full.prg"));
-    EXPECT_TRUE(logged.contains(" terminated!"));
+    EXPECT_TRUE(logged.contains(ToQString(Terminated)));
     EXPECT_FALSE(form.isVisible());
 }

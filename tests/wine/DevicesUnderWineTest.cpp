@@ -12,6 +12,7 @@
 #include "support/ChildProcess.h"
 #include "support/CutShortTransfers.h"
 #include "support/LoopbackListener.h"
+#include "support/SessionLog.h"
 #include "support/TempDir.h"
 #include "support/TextCount.h"
 #include "support/TransferWire.h"
@@ -31,8 +32,6 @@ using namespace torvane::test;
 
 namespace {
 
-const std::string Waiting = "Waiting for command from C64...\n";
-
 // torvane.exe serving a fresh folder on COM1, wired as the prefix has it or
 // to the network device `device`.
 struct WindowsServer {
@@ -50,7 +49,7 @@ struct WindowsServer {
         server->Wait(std::chrono::seconds(20));
     }
 
-    bool Serving() const { return server->WaitForOutput("Waiting for command from C64...", std::chrono::seconds(30)); }
+    bool Serving() const { return server->WaitForOutput(Waiting, std::chrono::seconds(30)); }
     // The log so far with the line ends of Linux.
     std::string Log() const { return ComparableLog(server->Output(), served.path()); }
     // Waits up to ten seconds for `text` to be in the log `times` times.
@@ -142,7 +141,7 @@ TEST_F(UnderWine, APulledCableIsNoticedAndTheCableBackIsServed)
     const auto content = Pattern(2000);
     test.served.Write("data.bin", content);
     const std::string gone = "COM1: COM1 is gone (";
-    const std::string waitingBack = "); waiting for it to come back\n" + Waiting;
+    const std::string waitingBack = "); waiting for it to come back\n" + Printed({Waiting});
     const std::string back = "COM1: COM1 is back\n";
 
     BeginLoad(*cable.cable, "DATA.BIN");
@@ -155,7 +154,7 @@ TEST_F(UnderWine, APulledCableIsNoticedAndTheCableBackIsServed)
 
     // Pulled while the server waits for a command, and back again.
     cable.Pull();
-    ASSERT_TRUE(test.Logged("Sending file:data.bin\n" + Waiting + gone)) << test.Log();
+    ASSERT_TRUE(test.Logged(Printed({"Sending file:data.bin", Waiting}) + gone)) << test.Log();
     ASSERT_TRUE(test.Logged(waitingBack, 2)) << test.Log();
     cable.PlugIn();
     ASSERT_TRUE(test.Logged(back, 2)) << test.Log();
@@ -191,11 +190,12 @@ TEST_F(UnderWine, AConnectionDroppedMidLoadOrMidSaveIsAPulledCable)
     test.served.Write("data.bin", content);
 
     BeginLoad(*Connect(port), "DATA.BIN");
-    ASSERT_TRUE(test.Logged("Sending file:data.bin\nConnection closed\n" + Waiting)) << test.Log();
+    ASSERT_TRUE(test.Logged(Printed({"Sending file:data.bin", "Connection closed", Waiting}))) << test.Log();
     EXPECT_TRUE(Load(*Connect(port), "DATA.BIN") == content);
 
     BeginSave(*Connect(port), "CUT.BIN", content);
-    ASSERT_TRUE(test.Logged("Getting file: cut.bin\nConnection closed\nBad Received Packet\n" + Waiting)) << test.Log();
+    ASSERT_TRUE(test.Logged(Printed({"Getting file: cut.bin", "Connection closed", "Bad Received Packet", Waiting})))
+        << test.Log();
     EXPECT_TRUE(test.served.Read("cut.bin") == std::vector<uint8_t>(content.begin(), content.begin() + 510));
 }
 
@@ -220,9 +220,9 @@ TEST_F(UnderWine, AConnectionOutIsMadeAgainAndAnAddressInUseIsRefused)
         FdPort cable(kept);
         test.served.Write("data.bin", Pattern(1000));
         EXPECT_TRUE(Load(cable, "DATA.BIN") == Pattern(1000));
-        EXPECT_TRUE(test.Logged("Initialising port COM1\nConnecting to 127.0.0.1:PORT\n" + Waiting +
-                                "Connected to 127.0.0.1:PORT\nConnection closed\n" + Waiting +
-                                "Connected to 127.0.0.1:PORT\n"))
+        EXPECT_TRUE(test.Logged(Printed({"Initialising port COM1", "Connecting to 127.0.0.1:PORT", Waiting,
+                                         "Connected to 127.0.0.1:PORT", "Connection closed", Waiting,
+                                         "Connected to 127.0.0.1:PORT"})))
             << test.Log();
     }
 

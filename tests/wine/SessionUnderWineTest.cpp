@@ -4,6 +4,7 @@
 // saved, every answer and every log line the same.
 #include "cable/CableSimulator.h"
 #include "support/ChildProcess.h"
+#include "support/SessionLog.h"
 #include "support/TempDir.h"
 #include "support/TextCount.h"
 #include "support/TransferWire.h"
@@ -20,8 +21,6 @@ using namespace torvane;
 using namespace torvane::test;
 
 namespace {
-
-const std::string Waiting = "Waiting for command from C64...";
 
 std::string Text(const std::vector<uint8_t>& bytes)
 {
@@ -93,7 +92,7 @@ public:
 
 protected:
     // The server has done all that the client's runs asked of it.
-    virtual bool Idle(const std::string& log) const { return log.ends_with(Waiting + "\n"); }
+    virtual bool Idle(const std::string& log) const { return log.ends_with(Printed({Waiting})); }
 
     // `device` is COM1's device for the Linux server; torvane.exe takes
     // COM1 as it is, or `windowsDevice` when there is one.
@@ -230,7 +229,7 @@ void ExpectRight(Session& session)
     EXPECT_TRUE(session.served["Locked.prg"] == Text(Pattern(300, 4)));
     EXPECT_EQ(session.served["made"], "<dir>");
     EXPECT_NE(session.serverLog.find("Sending file:games/Pacman.prg\n"), std::string::npos) << session.serverLog;
-    EXPECT_TRUE(session.serverLog.ends_with(" terminated!\nexit 0\n")) << session.serverLog;
+    EXPECT_TRUE(session.serverLog.ends_with(Printed({Terminated, "exit 0"}))) << session.serverLog;
 }
 
 } // namespace
@@ -272,8 +271,8 @@ TEST_F(UnderWine, ASessionOverTheNetworkComesOutAsOnLinux)
         ExpectRight(windows);
         EXPECT_EQ(windows.startLine, linux.startLine);
         EXPECT_NE(windows.serverLog.find("Listening on 127.0.0.1:PORT\n"), std::string::npos) << windows.serverLog;
-        EXPECT_NE(windows.serverLog.find("Connection from 127.0.0.1:PORT\nAction\nSending file:Hello.prg\n" + Waiting +
-                                         "\nConnection closed\n"),
+        EXPECT_NE(windows.serverLog.find(Printed({"Connection from 127.0.0.1:PORT", "Action",
+                                                  "Sending file:Hello.prg", Waiting, "Connection closed"})),
                   std::string::npos)
             << windows.serverLog;
     }
@@ -323,6 +322,6 @@ TEST_F(UnderWine, ThePortChoiceReachesAnyComPortByDeviceName)
     const std::string out = (server.local.path() / "hello.prg").string();
     EXPECT_EQ(server.Client({"load", "hello.prg", out}), "Loaded 700 bytes into LOCAL/hello.prg\nexit 0\n");
     EXPECT_TRUE(server.local.Read("hello.prg") == Pattern(700, 1));
-    EXPECT_EQ(server.Stop(), "Serving SERVED on COM1 = \\\\.\\COM12\nInitialising port COM1\n" + Waiting +
-                                 "\nAction\nSending file:Hello.prg\n" + Waiting + "\n terminated!\nexit 0\n");
+    EXPECT_EQ(server.Stop(), "Serving SERVED on COM1 = \\\\.\\COM12\n" +
+                                 Printed(SessionLog({"Action", "Sending file:Hello.prg", Waiting})) + "exit 0\n");
 }

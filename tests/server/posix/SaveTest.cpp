@@ -3,6 +3,7 @@
 #include "support/CommandWire.h"
 #include "support/PacketResponder.h"
 #include "support/ServerHarness.h"
+#include "support/SessionLog.h"
 #include "support/TransferWire.h"
 #include "support/UnfinishedSaves.h"
 
@@ -16,19 +17,7 @@ using namespace torvane::test;
 
 namespace {
 
-using Lines = std::vector<std::string>;
 using Packets = std::vector<std::vector<uint8_t>>;
-
-const std::string Waiting = "Waiting for command from C64...";
-
-Lines LogOf(const std::vector<std::string>& middle)
-{
-    Lines log{"Initialising port COM1", Waiting, "Action"};
-    log.insert(log.end(), middle.begin(), middle.end());
-    log.push_back(Waiting);
-    log.push_back(" terminated!");
-    return log;
-}
 
 std::vector<uint8_t> Block(const std::vector<uint8_t>& content, size_t at, size_t length)
 {
@@ -99,8 +88,9 @@ TEST(Save, BlocksAreWrittenAndEachIsAcknowledged)
 
     EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, OkWire, OkWire, OkWire}));
     EXPECT_EQ(test.h.dir.Read("new.prg"), content);
-    EXPECT_EQ(test.h.op.log, LogOf({"Getting file: new.prg"}));
-    EXPECT_EQ(test.h.op.statuses, (Lines{"Torvane V5.2 Waiting...", "Torvane V5.2 Getting file...", "Torvane V5.2 Waiting..."}));
+    EXPECT_EQ(test.h.op.log, SessionLog({"Action", "Getting file: new.prg", Waiting}));
+    EXPECT_EQ(test.h.op.statuses,
+              (Lines{StatusText("Waiting..."), StatusText("Getting file..."), StatusText("Waiting...")}));
     EXPECT_EQ(test.h.op.progress, (std::vector<int>{0, 0}));
     EXPECT_FALSE(test.h.server.TransferOpen());
     EXPECT_EQ(test.h.server.CurrentState(), ssWaitCommand);
@@ -140,7 +130,7 @@ TEST(Save, NamesThatCannotBeCreatedGetOpenError)
         test.h.RunUntilQuiet();
 
         EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OpenErrorWire}));
-        EXPECT_EQ(test.h.op.log, LogOf({"Getting file: " + c.logged}));
+        EXPECT_EQ(test.h.op.log, SessionLog({"Action", "Getting file: " + c.logged, Waiting}));
         EXPECT_EQ(test.h.dir.Read("locked"), Pattern(7));
         EXPECT_EQ(test.h.server.CurrentState(), ssWaitCommand);
     }
@@ -171,7 +161,7 @@ TEST(Save, DamagedBlockIsNotWrittenAndIsAskedForAgain)
     EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, OkWire, RepeatWire, OkWire}));
     EXPECT_EQ(storedWhenAsked, Pattern(255));
     EXPECT_EQ(test.h.dir.Read("f"), content);
-    EXPECT_EQ(test.h.op.log, LogOf({"Getting file: f", "Bad Received Packet"}));
+    EXPECT_EQ(test.h.op.log, SessionLog({"Action", "Getting file: f", "Bad Received Packet", Waiting}));
 }
 
 TEST(Save, RepeatRequestFromTheC64IsLoggedAndAnswered)
@@ -184,7 +174,7 @@ TEST(Save, RepeatRequestFromTheC64IsLoggedAndAnswered)
 
     EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, OkWire, OkWire}));
     EXPECT_EQ(test.h.dir.Read("f"), content);
-    EXPECT_EQ(test.h.op.log, LogOf({"Getting file: f", "Repeat last status packet"}));
+    EXPECT_EQ(test.h.op.log, SessionLog({"Action", "Getting file: f", "Repeat last status packet", Waiting}));
 }
 
 TEST(Save, CancelKeepsWhatWasWritten)
@@ -213,7 +203,7 @@ TEST(Save, AttentionWhoseSecondByteNeverComesClosesTheFileAfterASecond)
     EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, OkWire, RepeatWire}));
     EXPECT_GT(test.h.ticks.now - before, 1000u);
     EXPECT_EQ(test.h.dir.Read("f"), content);
-    EXPECT_EQ(test.h.op.log, LogOf({"Getting file: f", "Bad Received Packet"}));
+    EXPECT_EQ(test.h.op.log, SessionLog({"Action", "Getting file: f", "Bad Received Packet", Waiting}));
     EXPECT_FALSE(test.h.server.TransferOpen());
 }
 
@@ -231,7 +221,7 @@ TEST(Save, WriteThatFailsIsAnsweredWithAnErrorAndServingGoesOn)
         test.h.RunUntilQuiet();
     }
     EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, OkWire, ErrorWire}));
-    EXPECT_EQ(test.h.op.log, LogOf({"Getting file: f", "Disk full: f not saved"}));
+    EXPECT_EQ(test.h.op.log, SessionLog({"Action", "Getting file: f", "Disk full: f not saved", Waiting}));
     EXPECT_FALSE(test.h.server.TransferOpen());
 }
 

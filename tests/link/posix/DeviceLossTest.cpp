@@ -4,6 +4,7 @@
 #include "link/Link.h"
 #include "link/serial/SerialDeviceSource.h"
 #include "link/network/Sockets.h"
+#include "support/AbortAtTurn.h"
 #include "support/FakeTicks.h"
 #include "support/RecordingOperator.h"
 #include "support/StubDevice.h"
@@ -150,10 +151,7 @@ TEST(DeviceLoss, SerialDeviceIsReopenedAtItsPathWhenItIsBack)
 
     // While it is away a wait turn takes its full time: no spinning.
     on.op.messageTurns = 0;
-    on.op.onMessages = [&] {
-        if (on.op.messageTurns == 20)
-            on.link.AbortRequested = true;
-    };
+    AbortAtTurn(on.op, on.link, 20);
     on.link.TimeoutMs = 0;
     const auto start = std::chrono::steady_clock::now();
     on.link.ReceiveByte();

@@ -1,5 +1,6 @@
 #include "support/CommandWire.h"
 #include "support/ServerHarness.h"
+#include "support/SessionLog.h"
 #include "support/TreeSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,7 @@ using namespace torvane::test;
 
 namespace {
 
-using Lines = std::vector<std::string>;
 using Wire = std::vector<uint8_t>;
-
-const std::string Waiting = "Waiting for command from C64...";
-const std::string WaitingTitle = "Torvane V5.2 Waiting...";
 
 // Disk commands against a served folder as a C64 user might have it, sent
 // in one run; the current folder is noted each time the server is back
@@ -156,14 +153,14 @@ TEST_P(DiskCommand, RepliesLogsAndChangesOnlyWhatItNames)
     run.h.RunUntilQuiet();
 
     EXPECT_EQ(run.h.Port().output, Concat({{0xEF}, c.reply}));
-    Lines log{"Initialising port COM1", Waiting, "Action"};
+    Lines log{"Action"};
     log.insert(log.end(), c.lines.begin(), c.lines.end());
-    log.insert(log.end(), {Waiting, " terminated!"});
-    EXPECT_EQ(run.h.op.log, log);
-    Lines titles{WaitingTitle};
+    log.push_back(Waiting);
+    EXPECT_EQ(run.h.op.log, SessionLog(log));
+    Lines titles{StatusText("Waiting...")};
     if (!c.title.empty())
-        titles.push_back("Torvane V5.2 " + c.title);
-    titles.push_back(WaitingTitle);
+        titles.push_back(StatusText(c.title));
+    titles.push_back(StatusText("Waiting..."));
     EXPECT_EQ(run.h.op.statuses, titles);
 
     Tree expected = run.furnished;
@@ -265,10 +262,11 @@ TEST(DiskCommands, ScratchRemovesOneEntryAtMostAndReadsTheSettingEachTime)
     run.h.RunUntilQuiet();
 
     EXPECT_EQ(run.h.Port().output, Concat({{0xEF}, OkWire, {0xEF}, OkWire, {0xEF}, DeleteErrorWire, {0xEF}, DeleteErrorWire}));
-    EXPECT_EQ(run.h.op.log, (Lines{"Initialising port COM1", Waiting, "Action", "Deleting file: three/*.prg", Waiting, "Action",
-                                   "Deleting file: old.prg", Waiting, "Action", "Deleting file: old.prg",
-                                   "File/dir not found...", Waiting, "Action", "Deleting file: three/*.prg",
-                                   "Can't delete! Protected deleting!!!", Waiting, " terminated!"}));
+    EXPECT_EQ(run.h.op.log, SessionLog({"Action", "Deleting file: three/*.prg", Waiting,
+                                        "Action", "Deleting file: old.prg", Waiting,
+                                        "Action", "Deleting file: old.prg", "File/dir not found...", Waiting,
+                                        "Action", "Deleting file: three/*.prg", "Can't delete! Protected deleting!!!",
+                                        Waiting}));
     // The first that the search reports, by name.
     EXPECT_FALSE(std::filesystem::exists(run.Under("Three/a.prg")));
     EXPECT_TRUE(std::filesystem::exists(run.Under("Three/b.prg")));

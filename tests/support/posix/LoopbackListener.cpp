@@ -2,9 +2,10 @@
 
 #include "link/network/Sockets.h"
 
-#include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <stdexcept>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace torvane::test {
 
@@ -14,8 +15,10 @@ int LoopbackListener()
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0)
-        ADD_FAILURE() << "cannot listen on loopback";
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0) {
+        ::close(fd);
+        throw std::runtime_error("cannot listen on loopback");
+    }
     return fd;
 }
 

@@ -2,6 +2,7 @@
 #include "server/posix/StoppableIo.h"
 #include "support/PacketResponder.h"
 #include "support/ServerHarness.h"
+#include "support/SessionLog.h"
 #include "support/TransferWire.h"
 
 #include <atomic>
@@ -184,7 +185,7 @@ TEST(StopWhileAFileBlocks, ASaveThatCannotBeWrittenEndsAtTheStop)
     }
     EXPECT_GT(queued, 0);
     EXPECT_LT(size_t(queued), content.size());
-    EXPECT_EQ(h.op.log.back(), " terminated!");
+    EXPECT_EQ(h.op.log.back(), Terminated);
     EXPECT_EQ(h.server.CurrentState(), ssSaveAwait);
     EXPECT_FALSE(h.server.TransferOpen());
     EXPECT_EQ(h.Port().output.size(), 1 + OkWire.size() * blocksSent) << "the block in the write was acknowledged";
