@@ -40,8 +40,10 @@ int main(int argc, char** argv)
     std::string device;
     app.add_option("--device", device,
                    std::string(ClientDeviceHelp) +
-                       "; or tcp:HOST:PORT[,ip232] for a server listening on the network (--device COM1=listen:PORT)")
-        ->required();
+                       "; or connect:HOST:PORT[,ip232] for a server listening on the network (torvane --device "
+                       "COM1=listen:PORT); tcp:HOST:PORT is the same")
+        ->required()
+        ->check(ClientDeviceFault);
     app.require_subcommand(1);
     auto* ping = app.add_subcommand("ping", "Open a transaction: send 0x10, expect 0xEF");
     std::string loadName, loadOut;

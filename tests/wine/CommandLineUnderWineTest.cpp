@@ -55,7 +55,7 @@ TEST_F(UnderWine, HelpNamesWindowsPortsAndWaysToStop)
         EXPECT_NE(server.output.find(part), std::string::npos) << part << "\n" << server.output;
     const Finished client = RunWindowsProgram(WindowsClientCommand(), {"--help"});
     EXPECT_EQ(client.status, 0);
-    EXPECT_NE(client.output.find("Serial port wired to the server, e.g. COM3 or \\\\.\\COM12; or tcp:HOST:PORT"),
+    EXPECT_NE(client.output.find("Serial port wired to the server, e.g. COM3 or \\\\.\\COM12; or connect:HOST:PORT"),
               std::string::npos)
         << client.output;
     for (const Finished& help : {server, client})

@@ -143,7 +143,7 @@ public:
         client = {TORVANE_CLIENT_BIN, "--device", ClientDevice()};
     }
 
-    std::string ClientDevice() const { return "tcp:127.0.0.1:" + port + (ip232_ ? ",ip232" : ""); }
+    std::string ClientDevice() const { return "connect:127.0.0.1:" + port + (ip232_ ? ",ip232" : ""); }
 
     std::string port;
 
