@@ -1,5 +1,6 @@
 #include "ClientListing.h"
 
+#include "ClientFailure.h"
 #include "peer/ListedText.h"
 #include "peer/PeerTransfers.h"
 #include "protocol/ListingFormat.h"
@@ -38,7 +39,7 @@ int DirVerb(Peer& peer, const std::string& rawPath)
     if (result.outcome == TransferOutcome::OpenError)
         return Failed("the server sent no listing (ptOpenError)");
     if (result.outcome != TransferOutcome::Done)
-        return Failed(result.Message());
+        return Failed(FailureText(result));
     // The image as loaded, load address first: a C64 or an emulator loads it.
     if (!rawPath.empty() && !WriteFile(rawPath, image))
         return Failed("cannot write " + rawPath);

@@ -1,5 +1,6 @@
 #include "ClientTransfers.h"
 
+#include "ClientFailure.h"
 #include "ExitStatus.h"
 #include "PartFile.h"
 #include "Terminal.h"
@@ -129,7 +130,7 @@ int LoadVerb(Peer& peer, const std::string& name, std::string out)
     if (result.outcome == TransferOutcome::OpenError)
         return Failed("load", name, "no such file on the server (ptOpenError)");
     if (result.outcome != TransferOutcome::Done)
-        return Failed("load", name, result.Message());
+        return Failed("load", name, FailureText(result));
     if (!written || !partFile.MoveTo(out))
         return Failed("load", name, "cannot write " + out);
     std::cout << "Loaded " << result.bytes << " bytes into " << out << std::endl;
@@ -166,7 +167,7 @@ int SaveVerb(Peer& peer, const std::string& file, std::string name)
     if (result.outcome == TransferOutcome::OpenError)
         return Failed("save", file, "the server cannot create " + name + " (ptOpenError)");
     if (result.outcome != TransferOutcome::Done)
-        return Failed("save", file, result.Message());
+        return Failed("save", file, FailureText(result));
     std::cout << "Saved " << result.bytes << " bytes as " << name << std::endl;
     return 0;
 }

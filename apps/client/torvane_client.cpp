@@ -1,6 +1,7 @@
 // Plays the C64's side of the cable, to check a set-up without a C64.
 #include "ClientCommand.h"
 #include "ClientDevice.h"
+#include "ClientFailure.h"
 #include "ClientListing.h"
 #include "ClientTransfers.h"
 #include "CommandLine.h"
@@ -20,9 +21,12 @@ namespace {
 int Ping(Peer& peer)
 {
     if (!peer.OpenTransaction()) {
-        std::cerr << "torvane-client: " << TransferResult{TransferOutcome::NoEcho}.Message() << std::endl;
+        std::cerr << "torvane-client: ping: " << FailureText({TransferOutcome::NoEcho}) << std::endl;
         return RuntimeErrorStatus;
     }
+    // No request follows: the server need not wait for one, and takes the
+    // next 0x10 at once.
+    peer.SendStatus(ptCancel);
     std::cout << "Server answered 0xEF" << std::endl;
     return 0;
 }
@@ -45,7 +49,7 @@ int main(int argc, char** argv)
         ->required()
         ->check(ClientDeviceFault);
     app.require_subcommand(1);
-    auto* ping = app.add_subcommand("ping", "Open a transaction: send 0x10, expect 0xEF");
+    auto* ping = app.add_subcommand("ping", "Open a transaction and end it: send 0x10, expect 0xEF");
     std::string loadName, loadOut;
     auto* load = app.add_subcommand("load", "Load a file from the server");
     load->add_option("NAME", loadName, "Name on the server, * and ? allowed; sent in the C64's capitals")->required();
@@ -72,6 +76,7 @@ int main(int argc, char** argv)
         return RuntimeErrorStatus;
     }
     Peer peer(*port, ticks);
+    peer.RetryUnansweredAttention(ServerRequestLimitMs);
     try {
         // What an earlier run left on the line would be taken for answers.
         if (!peer.DiscardInput()) {

@@ -295,6 +295,19 @@ TEST(Network, ListeningBeyondLoopbackWarnsWhoCanRead)
     EXPECT_EQ(ListeningServer().server.Output().find("Warning"), std::string::npos);
 }
 
+// Each run of the client is a connection of its own; a ping ends its
+// transaction before the connection closes.
+TEST(Network, ClientPingEndsItsTransactionAndTheNextVerbFollowsAtOnce)
+{
+    ListeningServer test;
+    ASSERT_FALSE(test.port.empty()) << test.server.Output();
+    ASSERT_EQ(test.Client({"ping"}), 0) << test.client->Errors();
+    ASSERT_EQ(test.Client({"dir"}), 0) << test.client->Errors();
+    EXPECT_TRUE(test.server.WaitForOutput("Action\n" + Waiting + "Connection closed\n" + Waiting))
+        << test.server.Output();
+    EXPECT_EQ(test.server.Output().find("TimeOut error"), std::string::npos) << test.server.Output();
+}
+
 // The client spells a server on the network as the server spells a
 // connection out; its first spelling, tcp:, goes on working.
 TEST(Network, ClientTakesTheServersSpellingAndItsOwnFirstOne)

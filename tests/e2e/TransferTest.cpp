@@ -1,3 +1,6 @@
+#include "link/FdPort.h"
+#include "link/TickSource.h"
+#include "peer/Peer.h"
 #include "protocol/ListingFormat.h"
 #include "support/ChildProcess.h"
 #include "cable/CableSimulator.h"
@@ -5,9 +8,11 @@
 #include "support/TransferWire.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
+#include <termios.h>
 
 using namespace torvane;
 using namespace torvane::test;
@@ -107,11 +112,39 @@ TEST_F(HeadlessTransfer, MissingFileAndRefusedSaveFailWithAMessage)
     EXPECT_NE(client->Errors().find("ptOpenError"), std::string::npos) << client->Errors();
 }
 
-TEST_F(HeadlessTransfer, ClientPingOpensATransaction)
+// A ping ends the transaction it opened, so the server is back waiting
+// for a command when it returns and the next verb is answered at once.
+TEST_F(HeadlessTransfer, ClientPingEndsItsTransactionAndTheNextVerbFollowsAtOnce)
 {
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Client({"ping"}), 0) << client->Errors();
     EXPECT_EQ(client->Output(), "Server answered 0xEF\n");
-    EXPECT_TRUE(server.WaitForOutput(Waiting + "Action\nTimeOut error\n" + Waiting)) << server.Output();
+    EXPECT_EQ(Client({"dir"}), 0) << client->Errors();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900)) << "no limit ran out";
+    EXPECT_TRUE(server.WaitForOutput(Waiting + "Action\n" + Waiting + "Action\nSending file:$\n" + Waiting))
+        << server.Output();
+}
+
+// A run that opened a transaction and sent no request leaves the server
+// waiting for one: the verb's first 0x10 lands in that wait, unanswered,
+// and its second, once the server has given up, opens the transaction.
+TEST_F(HeadlessTransfer, VerbWhose0x10GoesUnansweredTriesOnceMoreAfterTheServersLimit)
+{
+    {
+        const int line = ::open(cable.SecondPath().c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(line, 0);
+        termios raw{};
+        ASSERT_EQ(tcgetattr(line, &raw), 0);
+        cfmakeraw(&raw);
+        ASSERT_EQ(tcsetattr(line, TCSANOW, &raw), 0);
+        FdPort port(line);
+        MonotonicTickSource ticks;
+        ASSERT_TRUE(Peer(port, ticks).OpenTransaction());
+    }
+    ASSERT_EQ(Client({"dir"}), 0) << client->Errors();
+    EXPECT_EQ(client->Errors(), "");
+    EXPECT_TRUE(server.WaitForOutput("Action\nTimeOut error\n" + Waiting + "Action\nSending file:$\n" + Waiting))
+        << server.Output();
 }
 
 TEST_F(HeadlessTransfer, DirPrintsTheListingAsTheC64ListsItAndStoresItsImage)
