@@ -58,7 +58,8 @@ std::unique_ptr<BytePort> OpenClientDevice(const std::string& device, TickSource
     auto port = network ? OpenConnection(*network, error) : OpenSerial(device, error);
     if (!port)
         return nullptr;
-    return std::make_unique<WatchedPort>(std::move(port), device, ticks);
+    const auto kind = network ? WatchedPort::Kind::Connection : WatchedPort::Kind::SerialDevice;
+    return std::make_unique<WatchedPort>(std::move(port), device, kind, ticks);
 }
 
 } // namespace torvane

@@ -216,6 +216,22 @@ TEST(Network, SecondConnectionIsRefusedAndTheFirstTransferCompletes)
     EXPECT_EQ(test.server.Output().find("Connection closed"), std::string::npos) << test.server.Output();
 }
 
+// All a second client sees of being turned away is its connection closed.
+TEST(Network, SecondClientIsToldTheServerTurnedItAway)
+{
+    ListeningServer test;
+    ASSERT_FALSE(test.port.empty()) << test.server.Output();
+    const auto first = test.Connect();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(test.server.WaitForOutput("Connection from ")) << test.server.Output();
+
+    EXPECT_EQ(test.Client({"ping"}), 1);
+    EXPECT_EQ(test.client->Errors(), "torvane-client: connect:127.0.0.1:" + test.port +
+                                         ": the server closed the connection before any answer: it turned it away, "
+                                         "probably because another connection is open\n");
+    EXPECT_TRUE(test.server.WaitForOutput(" refused: another connection is open\n")) << test.server.Output();
+}
+
 TEST(Network, ConnectOutReconnectsAfterALossAndServes)
 {
     // A bridge of our own that drops the first connection.
