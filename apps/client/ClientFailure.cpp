@@ -4,9 +4,11 @@ namespace torvane {
 
 std::string FailureText(const TransferResult& result)
 {
-    if (result.outcome == TransferOutcome::NoEcho)
-        return "no answer to 0x10, sent twice (expected 0xEF within a second each time)";
-    return result.Message();
+    switch (result.outcome) {
+    case TransferOutcome::NoEcho: return "no answer to 0x10, sent twice (expected 0xEF within a second each time)";
+    case TransferOutcome::OpenError: return "the server could not open it";
+    default: return result.Message();
+    }
 }
 
 } // namespace torvane

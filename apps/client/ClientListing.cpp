@@ -37,7 +37,7 @@ int DirVerb(Peer& peer, const std::string& rawPath)
         image.insert(image.end(), block.begin(), block.end());
     });
     if (result.outcome == TransferOutcome::OpenError)
-        return Failed("the server sent no listing (ptOpenError)");
+        return Failed("the server sent no listing");
     if (result.outcome != TransferOutcome::Done)
         return Failed(FailureText(result));
     // The image as loaded, load address first: a C64 or an emulator loads it.

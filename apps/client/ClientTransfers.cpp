@@ -3,12 +3,11 @@
 #include "ClientFailure.h"
 #include "ExitStatus.h"
 #include "PartFile.h"
+#include "ProgressLine.h"
 #include "Terminal.h"
-#include "console/TransferFigures.h"
 #include "peer/PeerTransfers.h"
 #include "protocol/Petscii.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -27,66 +26,6 @@ std::vector<uint8_t> C64Name(const std::string& name)
     return {petscii.begin(), petscii.end()};
 }
 
-// "games/pac.prg" -> "pac.prg"; drive and directory parts go.
-std::string LastComponent(const std::string& name)
-{
-    const auto last = name.find_last_of("/\\:");
-    return last == std::string::npos ? name : name.substr(last + 1);
-}
-
-// A line on standard error that follows a transfer, shown on a terminal
-// only and redrawn at most a few times a second; at the end it sums the
-// transfer up.
-class ProgressLine {
-public:
-    // "Loading", "Loaded", the name; total 0 where it is not known.
-    ProgressLine(std::string verb, std::string doneVerb, std::string name, uint64_t total)
-        : verb_(std::move(verb)), doneVerb_(std::move(doneVerb)), name_(std::move(name)), total_(total),
-          shown_(ErrorsGoToTerminal()), start_(std::chrono::steady_clock::now())
-    {
-    }
-    ~ProgressLine()
-    {
-        if (width_ > 0)
-            std::cerr << std::endl;
-    }
-
-    void Update(uint64_t bytes)
-    {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastDrawn_ < std::chrono::milliseconds(100))
-            return;
-        lastDrawn_ = now;
-        Show(verb_ + ' ' + name_ + ": " + ProgressFigures(bytes, total_, Seconds()));
-    }
-
-    void Finish(uint64_t bytes) { Show(doneVerb_ + ' ' + name_ + ": " + SummaryFigures(bytes, Seconds())); }
-
-private:
-    double Seconds() const
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    }
-
-    // Redraws the line, blanking what a longer line before left over.
-    void Show(const std::string& text)
-    {
-        if (!shown_)
-            return;
-        std::cerr << '\r' << text << std::string(width_ > text.size() ? width_ - text.size() : 0, ' ') << std::flush;
-        width_ = text.size();
-    }
-
-    std::string verb_;
-    std::string doneVerb_;
-    std::string name_;
-    uint64_t total_;
-    bool shown_;
-    std::chrono::steady_clock::time_point start_;
-    std::chrono::steady_clock::time_point lastDrawn_;
-    size_t width_ = 0;
-};
-
 int Failed(const std::string& verb, const std::string& name, const std::string& why)
 {
     std::cerr << "torvane-client: " << verb << ' ' << name << ": " << why << std::endl;
@@ -100,40 +39,50 @@ int NameTooLong(const std::string& verb, const std::string& name)
                       std::to_string(name.size()));
 }
 
+// The outcome on standard output, unless the progress line has shown it
+// on the terminal that standard output goes to as well.
+void PrintOutcome(bool summedUpOnTerminal, const std::string& outcome)
+{
+    if (!summedUpOnTerminal || !OutputGoesToTerminal())
+        std::cout << outcome << std::endl;
+}
+
 } // namespace
 
-int LoadVerb(Peer& peer, const std::string& name, std::string out)
+std::string LoadedFileName(const std::string& name)
+{
+    const auto last = name.find_last_of("/\\:");
+    const std::string file = last == std::string::npos ? name : name.substr(last + 1);
+    return file.find_first_of("*?") == std::string::npos ? file : std::string();
+}
+
+int LoadVerb(Peer& peer, const std::string& name, const std::string& out)
 {
     if (name.size() > MaxNameLength)
         return NameTooLong("load", name);
-    if (out.empty()) {
-        out = LastComponent(name);
-        if (out.empty() || out.find_first_of("*?") != std::string::npos)
-            return Failed("load", name, "give OUT, the file to store it in");
-    }
     PartFile partFile(out);
     if (partFile.Path().empty())
         return Failed("load", name, "cannot write next to " + out);
     bool written = true;
 
-    TransferResult result;
-    {
-        // The C64's side learns a load's size only at its end.
-        ProgressLine progress("Loading", "Loaded", name, 0);
-        result = PeerTransfers(peer).Load(
-            C64Name(name),
-            [&partFile, &written](std::span<const uint8_t> block) { written = written && partFile.Append(block); },
-            [&progress](uint64_t bytes) { progress.Update(bytes); });
-        if (result.outcome == TransferOutcome::Done)
-            progress.Finish(result.bytes);
-    }
+    // The C64's side learns a load's size only at its end.
+    ProgressLine progress("Loading", name, 0);
+    const TransferResult result = PeerTransfers(peer).Load(
+        C64Name(name),
+        [&partFile, &written](std::span<const uint8_t> block) { written = written && partFile.Append(block); },
+        [&progress](uint64_t bytes) { progress.Update(bytes); });
+    const auto failed = [&](const std::string& why) {
+        progress.End();
+        return Failed("load", name, why);
+    };
     if (result.outcome == TransferOutcome::OpenError)
-        return Failed("load", name, "no such file on the server (ptOpenError)");
+        return failed("no such file on the server");
     if (result.outcome != TransferOutcome::Done)
-        return Failed("load", name, FailureText(result));
+        return failed(FailureText(result));
     if (!written || !partFile.MoveTo(out))
-        return Failed("load", name, "cannot write " + out);
-    std::cout << "Loaded " << result.bytes << " bytes into " << out << std::endl;
+        return failed("cannot write " + out);
+    const bool summedUp = progress.Finish("Loaded " + name + " into " + out, result.bytes);
+    PrintOutcome(summedUp, "Loaded " + std::to_string(result.bytes) + " bytes into " + out);
     return 0;
 }
 
@@ -149,26 +98,26 @@ int SaveVerb(Peer& peer, const std::string& file, std::string name)
     if (!in || error)
         return Failed("save", file, "cannot read it");
 
-    TransferResult result;
-    {
-        ProgressLine progress("Saving", "Saved", name, size);
-        result = PeerTransfers(peer).Save(
-            C64Name(name),
-            [&in](std::span<uint8_t> block) {
-                in.read(reinterpret_cast<char*>(block.data()), std::streamsize(block.size()));
-                return size_t(in.gcount());
-            },
-            [&progress](uint64_t bytes) { progress.Update(bytes); });
-        if (result.outcome == TransferOutcome::Done)
-            progress.Finish(result.bytes);
-    }
+    ProgressLine progress("Saving", name, size);
+    const TransferResult result = PeerTransfers(peer).Save(
+        C64Name(name),
+        [&in](std::span<uint8_t> block) {
+            in.read(reinterpret_cast<char*>(block.data()), std::streamsize(block.size()));
+            return size_t(in.gcount());
+        },
+        [&progress](uint64_t bytes) { progress.Update(bytes); });
+    const auto failed = [&](const std::string& why) {
+        progress.End();
+        return Failed("save", file, why);
+    };
     if (in.bad())
-        return Failed("save", file, "reading it failed part way");
+        return failed("reading it failed part way");
     if (result.outcome == TransferOutcome::OpenError)
-        return Failed("save", file, "the server cannot create " + name + " (ptOpenError)");
+        return failed("the server cannot create " + name);
     if (result.outcome != TransferOutcome::Done)
-        return Failed("save", file, FailureText(result));
-    std::cout << "Saved " << result.bytes << " bytes as " << name << std::endl;
+        return failed(FailureText(result));
+    const bool summedUp = progress.Finish("Saved " + file + " as " + name, result.bytes);
+    PrintOutcome(summedUp, "Saved " + std::to_string(result.bytes) + " bytes as " + name);
     return 0;
 }
 

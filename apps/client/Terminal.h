@@ -2,9 +2,10 @@
 
 namespace torvane {
 
-// Standard error is a terminal (a console on Windows) that a person
-// watches, not a file or a pipe. POSIX in Terminal.cpp, Windows in
-// win32/Terminal.cpp.
+// Standard error, or standard output, is a terminal (a console on Windows)
+// that a person watches, not a file or a pipe. POSIX in Terminal.cpp,
+// Windows in win32/Terminal.cpp.
 bool ErrorsGoToTerminal();
+bool OutputGoesToTerminal();
 
 } // namespace torvane

@@ -39,7 +39,7 @@ TEST_F(ClientDir, ServerThatRefusesTheListingGivesAMessage)
     end.SendRaw(OpenErrorWire);
 
     EXPECT_EQ(client.Wait(), 1);
-    EXPECT_EQ(client.Errors(), "torvane-client: dir: the server sent no listing (ptOpenError)\n");
+    EXPECT_EQ(client.Errors(), "torvane-client: dir: the server sent no listing\n");
     EXPECT_EQ(client.Output(), "");
 }
 

@@ -4,12 +4,26 @@
 
 namespace torvane {
 
+namespace {
+
 // Only a console has a mode; the NUL device, which the run-time library
 // counts as a terminal too, has none.
-bool ErrorsGoToTerminal()
+bool IsConsole(DWORD standardHandle)
 {
     DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+    return GetConsoleMode(GetStdHandle(standardHandle), &mode) != 0;
+}
+
+} // namespace
+
+bool ErrorsGoToTerminal()
+{
+    return IsConsole(STD_ERROR_HANDLE);
+}
+
+bool OutputGoesToTerminal()
+{
+    return IsConsole(STD_OUTPUT_HANDLE);
 }
 
 } // namespace torvane
