@@ -27,13 +27,12 @@ std::string HeadlessCommandLine(int argc, char** argv)
 
 std::optional<int> ParseTorvaneOptions(int argc, char** argv, TorvaneOptions& options, bool windowBuilt)
 {
-    CLI::App app{std::string("Torvane: serves this PC's files to a Commodore 64 as its disk drive, over a serial or "
-                             "parallel cable.\n") +
+    CLI::App app{"Torvane: serves this PC's files to a Commodore 64 as its disk drive, over " +
+                 std::string(ServerCables) + " or the network.\n" +
                  (windowBuilt ? "Without --headless it opens the server window."
                               : "This build has no window: it serves with --headless only.")};
     AddVersionAndExitStatus(app, "torvane", ServerExitStatusHelp);
-    app.add_option("--port", options.port,
-                   "Port to serve on: COM1-COM4 (serial) or LPT1, LPT2 (parallel cable); default COM1")
+    app.add_option("--port", options.port, std::string(ServerPortHelp))
         ->check([](const std::string& value) {
             return PortIndexOf(value) < 0 ? "unknown port " + value + " (use COM1-COM4, LPT1, LPT2)" : std::string();
         })
@@ -50,7 +49,9 @@ std::optional<int> ParseTorvaneOptions(int argc, char** argv, TorvaneOptions& op
     app.add_option("--dir", options.dir, "Folder to serve (default: the current folder)")
         ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
         ->type_name("DIR");
-    app.add_flag("--start", options.start, "Press Start at launch (window mode)");
+    // A build without the window offers nothing to press.
+    if (windowBuilt)
+        app.add_flag("--start", options.start, "Press Start at launch (window mode)");
     app.add_flag("--headless", options.headless,
                  "Serve at once without a window; log lines go to standard output; " + std::string(HeadlessStopHelp));
     app.add_flag("--allow-delete", options.allowDelete, "Headless: turn \"Protect deleting\" off");

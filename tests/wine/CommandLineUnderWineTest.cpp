@@ -61,6 +61,9 @@ TEST_F(UnderWine, HelpNamesWindowsPortsAndWaysToStop)
     for (const Finished& help : {server, client})
         for (const char* linuxOnly : {"/dev/", "SIGINT", "SIGTERM", "SIGHUP"})
             EXPECT_EQ(help.output.find(linuxOnly), std::string::npos) << linuxOnly << "\n" << help.output;
+    // Only what this build has: no parallel cable, no window to start.
+    for (const char* absent : {"LPT", "parallel", "--start"})
+        EXPECT_EQ(server.output.find(absent), std::string::npos) << absent << "\n" << server.output;
 }
 
 // This build has no window: it says how to serve headless instead, quoted
