@@ -68,8 +68,8 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& opti
     const auto verbMissing = [&app](const CLI::ParseError& error) { return VerbMissing(app, error); };
     if (const auto exitStatus = ParseCommandLine(app, argc, argv, Program, verbMissing))
         return *exitStatus;
-    // Checked here, after the verb: a command line without either says so
-    // of the verb first.
+    // Not required of CLI11, which would report it before the verb: a
+    // command line that lacks both is told of the verb first.
     if (device->count() == 0)
         return UsageError(Program, "--device is required");
 
