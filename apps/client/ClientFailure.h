@@ -13,9 +13,9 @@ namespace torvane {
 inline constexpr int ServerRequestLimitMs = 1000;
 
 // Why a transaction failed, in the client's words: the C64's side's own,
-// but for the 0x10 the client sends twice and for a refused file, named
-// by what the server did, not by its packet. The verbs say more of a
-// refused file where they can.
+// but for the 0x10 the client sends twice. A refused file
+// (TransferOutcome::OpenError) each verb words itself, by what the server
+// could not do rather than by its packet's name.
 std::string FailureText(const TransferResult& result);
 
 } // namespace torvane
