@@ -54,11 +54,13 @@ deb:
 	cmake --build $(BUILD) --target torvane torvane-client torvane-compressed-docs
 	cd $(BUILD) && cpack -G DEB
 
+# Runs every benchmark, then fails naming those that failed.
 bench:
 	@./tools/install-deps.sh core $(window_deps) tests
 	$(configure_with_tests)
 	cmake --build $(BUILD)
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@failed=; for b in $(BUILD)/bench/bench_*; do "$$b" || failed="$$failed $${b##*/}"; done; \
+	if [ -n "$$failed" ]; then echo "make bench: failed:$$failed" >&2; exit 1; fi
 
 soak:
 	@./tools/install-deps.sh core $(window_deps) tests

@@ -39,10 +39,29 @@ std::vector<uint8_t> Peer::Encode(uint8_t type, std::span<const uint8_t> payload
 
 bool Peer::OpenTransaction(int timeoutMs)
 {
+    if (SendAttention(timeoutMs))
+        return true;
+    if (attentionRetryPauseMs_ == 0)
+        return false;
+    DropInputFor(attentionRetryPauseMs_);
+    return SendAttention(timeoutMs);
+}
+
+bool Peer::SendAttention(int timeoutMs)
+{
     const uint8_t command = ptAttention;
     SendRaw(std::span(&command, 1));
     uint8_t echo = 0;
     return ReceiveByte(echo, timeoutMs) && echo == uint8_t(~command);
+}
+
+// A late echo included: it would be taken for the answer to the next 0x10.
+void Peer::DropInputFor(int ms)
+{
+    const uint32_t start = ticks_.GetTickCount();
+    uint8_t byte = 0;
+    while (int32_t(ticks_.GetTickCount() - start) <= ms)
+        port_.PollRead(byte);
 }
 
 void Peer::SendRaw(std::span<const uint8_t> bytes)

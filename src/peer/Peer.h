@@ -34,8 +34,13 @@ public:
     // length byte would wrap.
     static std::vector<uint8_t> Encode(uint8_t type, std::span<const uint8_t> payload);
 
-    // Sends 0x10 and expects its complement 0xEF within timeoutMs.
+    // Sends 0x10 and expects its complement 0xEF within timeoutMs; once
+    // more after a pause when RetryUnansweredAttention asked for it.
     bool OpenTransaction(int timeoutMs = 1000);
+    // From now on a 0x10 without an echo is sent once more after `pauseMs`,
+    // in which what arrives is dropped: a server that took the first one
+    // into a request it was waiting for has given that request up by then.
+    void RetryUnansweredAttention(int pauseMs) { attentionRetryPauseMs_ = pauseMs; }
     void SendRaw(std::span<const uint8_t> bytes);
     void SendPacket(uint8_t type, std::span<const uint8_t> payload);
     void SendStatus(TPacketType type) { SendPacket(type, {}); }
@@ -50,8 +55,12 @@ public:
     PeerReceive ReceivePacket(PeerPacket& packet, int firstByteMs = 5000);
 
 private:
+    bool SendAttention(int timeoutMs);
+    void DropInputFor(int ms);
+
     BytePort& port_;
     TickSource& ticks_;
+    int attentionRetryPauseMs_ = 0; // 0: no second 0x10
 };
 
 } // namespace torvane

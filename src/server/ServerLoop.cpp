@@ -164,6 +164,9 @@ void Server::ReadRequest()
         case ptLoad: State = ssLoadName; break;
         case ptSave: State = ssSaveName; break;
         case ptDiskCommand: State = ssCommandParse; break;
+        // The other side opened the transaction only to see it answered
+        // (torvane-client's ping) and ends it: no request is coming.
+        case ptCancel: State = ssWaitCommand; break;
         default: break; // not a request: wait for one under the same limit
         }
         return;

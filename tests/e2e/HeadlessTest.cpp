@@ -103,7 +103,10 @@ TEST(Headless, ParallelPortThatCannotBeHadSaysWhy)
         std::string device;
         std::vector<std::string> reasons;
     } cases[] = {
-        {false, "LPT1", "/nonexistent/parport0", {"/nonexistent/parport0: No such file or directory"}},
+        {false,
+         "LPT1",
+         "/nonexistent/parport0",
+         {"/nonexistent/parport0: No such file or directory; sudo modprobe ppdev loads the driver that provides it"}},
         {false, "LPT2", "/dev/null", {"/dev/null: claiming the port: Inappropriate ioctl for device"}},
         {true, "LPT1", device.string(), {device.string() + ": Permission denied"}},
         {true,

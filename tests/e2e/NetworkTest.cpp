@@ -70,9 +70,10 @@ struct ListeningServer {
         return connection;
     }
     // Runs the client to its end; its output stays in `client`.
-    int Client(std::vector<std::string> verb, bool ip232 = false)
+    int Client(std::vector<std::string> verb, bool ip232 = false, const std::string& spelling = "connect:")
     {
-        std::vector<std::string> argv{TORVANE_CLIENT_BIN, "--device", "tcp:127.0.0.1:" + port + (ip232 ? ",ip232" : "")};
+        std::vector<std::string> argv{TORVANE_CLIENT_BIN, "--device",
+                                      spelling + "127.0.0.1:" + port + (ip232 ? ",ip232" : "")};
         argv.insert(argv.end(), verb.begin(), verb.end());
         client = std::make_unique<ChildProcess>(argv);
         return client->Wait(std::chrono::seconds(60));
@@ -217,6 +218,22 @@ TEST(Network, SecondConnectionIsRefusedAndTheFirstTransferCompletes)
     EXPECT_EQ(test.server.Output().find("Connection closed"), std::string::npos) << test.server.Output();
 }
 
+// All a second client sees of being turned away is its connection closed.
+TEST(Network, SecondClientIsToldTheServerTurnedItAway)
+{
+    ListeningServer test;
+    ASSERT_FALSE(test.port.empty()) << test.server.Output();
+    const auto first = test.Connect();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(test.server.WaitForOutput("Connection from ")) << test.server.Output();
+
+    EXPECT_EQ(test.Client({"ping"}), 1);
+    EXPECT_EQ(test.client->Errors(), "torvane-client: connect:127.0.0.1:" + test.port +
+                                         ": the server closed the connection before any answer: it turned it away, "
+                                         "probably because another connection is open\n");
+    EXPECT_TRUE(test.server.WaitForOutput(" refused: another connection is open\n")) << test.server.Output();
+}
+
 TEST(Network, ConnectOutReconnectsAfterALossAndServes)
 {
     // A bridge of our own that drops the first connection.
@@ -296,22 +313,58 @@ TEST(Network, ListeningBeyondLoopbackWarnsWhoCanRead)
     EXPECT_EQ(ListeningServer().server.Output().find("Warning"), std::string::npos);
 }
 
+// Each run of the client is a connection of its own; a ping ends its
+// transaction before the connection closes.
+TEST(Network, ClientPingEndsItsTransactionAndTheNextVerbFollowsAtOnce)
+{
+    ListeningServer test;
+    ASSERT_FALSE(test.port.empty()) << test.server.Output();
+    ASSERT_EQ(test.Client({"ping"}), 0) << test.client->Errors();
+    ASSERT_EQ(test.Client({"dir"}), 0) << test.client->Errors();
+    EXPECT_TRUE(test.server.WaitForOutput(Printed({"Action", Waiting, "Connection closed", Waiting})))
+        << test.server.Output();
+    EXPECT_EQ(test.server.Output().find("TimeOut error"), std::string::npos) << test.server.Output();
+}
+
+// The client spells a server on the network as the server spells a
+// connection out; its first spelling, tcp:, goes on working.
+TEST(Network, ClientTakesTheServersSpellingAndItsOwnFirstOne)
+{
+    ListeningServer test;
+    ASSERT_FALSE(test.port.empty()) << test.server.Output();
+    for (const std::string spelling : {"connect:", "tcp:"}) {
+        ASSERT_EQ(test.Client({"ping"}, false, spelling), 0) << spelling << test.client->Errors();
+        EXPECT_EQ(test.client->Output(), "Server answered 0xEF\n");
+    }
+}
+
 TEST(Network, ClientSaysWhyItCannotConnect)
 {
     const int closed = LoopbackListener();
     const std::string port = PortOf(closed);
     ::close(closed);
+    const std::string refused = "torvane-client: cannot connect to 127.0.0.1:" + port + ": Connection refused\n";
+    const auto usageError = [](const std::string& reason) {
+        return "torvane-client: --device: " + reason + "\nTry 'torvane-client --help' for more information.\n";
+    };
     const struct {
         std::string device;
+        int status;
         std::string says;
     } cases[] = {
-        {"tcp:127.0.0.1:" + port, "torvane-client: cannot connect to 127.0.0.1:" + port + ": Connection refused\n"},
-        {"tcp:127.0.0.1", "torvane-client: --device tcp:127.0.0.1: expected tcp:HOST:PORT or tcp:HOST:PORT,ip232"},
+        {"connect:127.0.0.1:" + port, 1, refused},
+        {"tcp:127.0.0.1:" + port, 1, refused},
+        // A form that is not well made is a wrong command line, in the
+        // words the server's --device uses.
+        {"tcp:127.0.0.1", 2, usageError("\"tcp:127.0.0.1\": expected connect:HOST:PORT")},
+        {"connect:127.0.0.1:0", 2, usageError("\"connect:127.0.0.1:0\": the port must be a number from 1 to 65535")},
+        {"listen:25232", 2,
+         usageError("\"listen:25232\": the client connects to a listening server: connect:HOST:PORT")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);
         ChildProcess client({TORVANE_CLIENT_BIN, "--device", c.device, "ping"});
-        EXPECT_EQ(client.Wait(), 1);
-        EXPECT_EQ(client.Errors().rfind(c.says, 0), 0u) << client.Errors();
+        EXPECT_EQ(client.Wait(), c.status);
+        EXPECT_EQ(client.Errors(), c.says);
     }
 }

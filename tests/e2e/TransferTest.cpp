@@ -1,14 +1,20 @@
+#include "link/posix/FdPort.h"
+#include "link/TickSource.h"
+#include "peer/Peer.h"
 #include "protocol/ListingFormat.h"
 #include "support/ChildProcess.h"
 #include "cable/CableSimulator.h"
 #include "support/SessionLog.h"
 #include "support/TempDir.h"
+#include "support/TextCount.h"
 #include "support/TransferWire.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
+#include <termios.h>
 
 using namespace torvane;
 using namespace torvane::test;
@@ -103,19 +109,82 @@ TEST_F(HeadlessTransfer, MissingFileAndRefusedSaveFailWithAMessage)
 {
     const auto out = local.path() / "nothing";
     EXPECT_EQ(Client({"load", "nothing", out.string()}), 1);
-    EXPECT_NE(client->Errors().find("ptOpenError"), std::string::npos) << client->Errors();
+    EXPECT_EQ(client->Errors(), "torvane-client: load nothing: no such file on the server\n");
     EXPECT_FALSE(std::filesystem::exists(out));
 
     std::filesystem::create_directory(served.path() / "taken");
-    EXPECT_EQ(Client({"save", local.Write("x", Pattern(10)).string(), "TAKEN"}), 1);
-    EXPECT_NE(client->Errors().find("ptOpenError"), std::string::npos) << client->Errors();
+    const auto file = local.Write("x", Pattern(10)).string();
+    EXPECT_EQ(Client({"save", file, "TAKEN"}), 1);
+    EXPECT_EQ(client->Errors(), "torvane-client: save " + file + ": the server cannot create TAKEN\n");
 }
 
-TEST_F(HeadlessTransfer, ClientPingOpensATransaction)
+// A ping ends the transaction it opened, so the server is back waiting
+// for a command when it returns and the next verb is answered at once.
+TEST_F(HeadlessTransfer, ClientPingEndsItsTransactionAndTheNextVerbFollowsAtOnce)
 {
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Client({"ping"}), 0) << client->Errors();
     EXPECT_EQ(client->Output(), "Server answered 0xEF\n");
-    EXPECT_TRUE(server.WaitForOutput(Printed({Waiting, "Action", "TimeOut error", Waiting}))) << server.Output();
+    EXPECT_EQ(Client({"dir"}), 0) << client->Errors();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900)) << "no limit ran out";
+    EXPECT_TRUE(server.WaitForOutput(Printed({Waiting, "Action", Waiting, "Action", "Sending file:$", Waiting})))
+        << server.Output();
+}
+
+// A run that opened a transaction and sent no request leaves the server
+// waiting for one: the verb's first 0x10 lands in that wait, unanswered,
+// and its second, once the server has given up, opens the transaction.
+TEST_F(HeadlessTransfer, VerbWhose0x10GoesUnansweredTriesOnceMoreAfterTheServersLimit)
+{
+    {
+        const int line = ::open(cable.SecondPath().c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(line, 0);
+        termios raw{};
+        ASSERT_EQ(tcgetattr(line, &raw), 0);
+        cfmakeraw(&raw);
+        ASSERT_EQ(tcsetattr(line, TCSANOW, &raw), 0);
+        FdPort port(line);
+        MonotonicTickSource ticks;
+        ASSERT_TRUE(Peer(port, ticks).OpenTransaction());
+    }
+    ASSERT_EQ(Client({"dir"}), 0) << client->Errors();
+    EXPECT_EQ(client->Errors(), "");
+    EXPECT_TRUE(server.WaitForOutput(Printed({"Action", "TimeOut error", Waiting, "Action", "Sending file:$", Waiting})))
+        << server.Output();
+}
+
+// On a terminal the progress line ends as the transfer's summary, and that
+// is the only one on the screen; standard output sent elsewhere still
+// gets the outcome.
+TEST_F(HeadlessTransfer, OnATerminalATransferIsSummedUpOnce)
+{
+    served.Write("game.prg", Pattern(1000));
+    const auto file = local.Write("notes.txt", Pattern(600)).string();
+    const auto out = (local.path() / "game.prg").string();
+    const auto kept = local.path() / "kept.txt";
+    const struct {
+        std::string verb;
+        std::string summary;
+        std::string outcome;
+    } cases[] = {
+        {"load game.prg " + out, "Loaded game.prg into " + out + ": 1000 bytes in ", "Loaded 1000 bytes into " + out},
+        {"save " + file + " NOTES.TXT", "Saved " + file + " as NOTES.TXT: 600 bytes in ", "Saved 600 bytes as NOTES.TXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.verb);
+        const std::string command = std::string(TORVANE_CLIENT_BIN) + " --device " + cable.SecondPath() + ' ' + c.verb;
+        // `script` runs it on a terminal of its own and copies the screen.
+        ChildProcess onTerminal({"/usr/bin/script", "-qec", command, "/dev/null"});
+        ASSERT_EQ(onTerminal.Wait(std::chrono::seconds(30)), 0) << onTerminal.Output();
+        EXPECT_EQ(Occurrences(onTerminal.Output(), c.summary), 1u) << onTerminal.Output();
+        EXPECT_EQ(onTerminal.Output().find(c.outcome), std::string::npos) << onTerminal.Output();
+
+        ChildProcess outputKept({"/usr/bin/script", "-qec", command + " >" + kept.string(), "/dev/null"});
+        ASSERT_EQ(outputKept.Wait(std::chrono::seconds(30)), 0) << outputKept.Output();
+        EXPECT_EQ(Occurrences(outputKept.Output(), c.summary), 1u) << outputKept.Output();
+        const auto saved = local.Read("kept.txt");
+        EXPECT_EQ(std::string(saved.begin(), saved.end()), c.outcome + "\n");
+    }
 }
 
 TEST_F(HeadlessTransfer, DirPrintsTheListingAsTheC64ListsItAndStoresItsImage)

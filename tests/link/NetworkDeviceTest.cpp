@@ -22,6 +22,7 @@ TEST(NetworkDevice, FormsAreReadAsWritten)
         {"listen:[::1]:25232", Role::Listen, "::1", "25232", false},
         {"connect:bridge.local:23", Role::Connect, "bridge.local", "23", false},
         {"connect:[fe80::1]:2323,ip232", Role::Connect, "fe80::1", "2323", true},
+        {"tcp:127.0.0.1:25232,ip232", Role::Connect, "127.0.0.1", "25232", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -52,6 +53,7 @@ TEST(NetworkDevice, PathsAreNoNetworkFormAndBadFormsSayWhy)
         {"listen:25232,ip23", "the port must be a number"},
         {"connect:25232", "expected connect:HOST:PORT"},
         {"connect:bridge:0", "from 1 to 65535"},
+        {"tcp:127.0.0.1", "\"tcp:127.0.0.1\": expected connect:HOST:PORT"},
     };
     for (const auto& c : bad) {
         SCOPED_TRACE(c.text);

@@ -71,6 +71,21 @@ TEST(ServerLoop, PacketThatIsNotARequestGetsNoReply)
     EXPECT_EQ(h.op.log, SessionLog({"Action", "TimeOut error", Waiting}));
 }
 
+// A ping ends its transaction so: the next 0x10 opens a transaction at
+// once, with no time limit run out in between.
+TEST(ServerLoop, CancelInPlaceOfARequestEndsTheTransactionSilently)
+{
+    ServerHarness h;
+    h.Feed(Bytes({0x10}));
+    h.FeedPacket(ptCancel);
+    h.Feed(Bytes({0x10}));
+    h.FeedPacket(ptCancel);
+    h.RunUntilQuiet();
+
+    EXPECT_EQ(h.Port().output, Bytes({0xEF, 0xEF}));
+    EXPECT_EQ(h.op.log, (Lines{"Initialising port COM1", Waiting, "Action", Waiting, "Action", Waiting, " terminated!"}));
+}
+
 TEST(ServerLoop, StartLocksTheControlsAndEndsByClosingTheWindow)
 {
     ServerHarness h;

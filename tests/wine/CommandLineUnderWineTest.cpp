@@ -55,12 +55,15 @@ TEST_F(UnderWine, HelpNamesWindowsPortsAndWaysToStop)
         EXPECT_NE(server.output.find(part), std::string::npos) << part << "\n" << server.output;
     const Finished client = RunWindowsProgram(WindowsClientCommand(), {"--help"});
     EXPECT_EQ(client.status, 0);
-    EXPECT_NE(client.output.find("Serial port wired to the server, e.g. COM3 or \\\\.\\COM12; or tcp:HOST:PORT"),
+    EXPECT_NE(client.output.find("Serial port wired to the server, e.g. COM3 or \\\\.\\COM12; or connect:HOST:PORT"),
               std::string::npos)
         << client.output;
     for (const Finished& help : {server, client})
         for (const char* linuxOnly : {"/dev/", "SIGINT", "SIGTERM", "SIGHUP"})
             EXPECT_EQ(help.output.find(linuxOnly), std::string::npos) << linuxOnly << "\n" << help.output;
+    // Only what this build has: no parallel cable, no window to start.
+    for (const char* absent : {"LPT", "parallel", "--start"})
+        EXPECT_EQ(server.output.find(absent), std::string::npos) << absent << "\n" << server.output;
 }
 
 // This build has no window: it says how to serve headless instead, quoted

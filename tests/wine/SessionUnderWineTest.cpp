@@ -142,7 +142,7 @@ public:
         client = {TORVANE_CLIENT_BIN, "--device", ClientDevice()};
     }
 
-    std::string ClientDevice() const { return "tcp:127.0.0.1:" + port + (ip232_ ? ",ip232" : ""); }
+    std::string ClientDevice() const { return "connect:127.0.0.1:" + port + (ip232_ ? ",ip232" : ""); }
 
     std::string port;
 
@@ -175,10 +175,8 @@ Session RunSession(Serving& serving)
     const std::string upload = serving.LocalFile("upload.prg");
     const std::string replacement = serving.LocalFile("data.new");
     const auto out = [&serving](const char* name) { return serving.LocalFile(name); };
-    // A ping leaves the server waiting a second for a request that never
-    // comes; the next transaction begins once it has given up.
+    // A ping ends its transaction: the next verb follows at once.
     session.clientOutput += serving.Client({"ping"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     for (const auto& verb : std::vector<std::vector<std::string>>{
              {"load", "hello.prg", out("hello.prg")},
              {"load", "games/pac*", out("pacman.prg")},

@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view ListenPrefix = "listen:";
 constexpr std::string_view ConnectPrefix = "connect:";
+constexpr std::string_view TcpPrefix = "tcp:";
 constexpr std::string_view Ip232Suffix = ",ip232";
 
 bool IsPortNumber(std::string_view text, bool zeroAllowed)
@@ -53,9 +54,9 @@ std::optional<NetworkDevice> ParseNetworkDevice(std::string_view text)
     if (text.starts_with(ListenPrefix)) {
         device.role = NetworkDevice::Role::Listen;
         rest = text.substr(ListenPrefix.size());
-    } else if (text.starts_with(ConnectPrefix)) {
+    } else if (text.starts_with(ConnectPrefix) || text.starts_with(TcpPrefix)) {
         device.role = NetworkDevice::Role::Connect;
-        rest = text.substr(ConnectPrefix.size());
+        rest = text.substr(text.find(':') + 1);
     } else {
         return std::nullopt;
     }

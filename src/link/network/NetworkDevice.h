@@ -9,7 +9,10 @@ namespace torvane {
 // A port's device on the network instead of a device path:
 //   listen:PORT, listen:ADDRESS:PORT  wait for a connection (an emulator);
 //                                     without an address on loopback only
-//   connect:HOST:PORT                 connect out (a network serial bridge)
+//   connect:HOST:PORT                 connect out (a network serial bridge,
+//                                     or the client to a listening server);
+//                                     tcp:HOST:PORT, the client's first
+//                                     spelling, is the same
 // each optionally followed by ",ip232" for the IP232 framing. An IPv6
 // address is written in brackets: listen:[::1]:25232.
 struct NetworkDevice {

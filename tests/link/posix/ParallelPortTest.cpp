@@ -15,7 +15,8 @@ TEST(ParallelPort, RegistersThatCannotBeHadSayWhy)
         std::string device;
         std::string reason;
     } cases[] = {
-        {"/nonexistent/parport0", "/nonexistent/parport0: No such file or directory"},
+        {"/nonexistent/parport0", "/nonexistent/parport0: No such file or directory; sudo modprobe ppdev loads the "
+                                  "driver that provides it"},
         {"/dev/null", "/dev/null: claiming the port: Inappropriate ioctl for device"},
     };
     for (const auto& c : cases) {

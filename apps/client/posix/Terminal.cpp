@@ -9,4 +9,9 @@ bool ErrorsGoToTerminal()
     return isatty(STDERR_FILENO) == 1;
 }
 
+bool OutputGoesToTerminal()
+{
+    return isatty(STDOUT_FILENO) == 1;
+}
+
 } // namespace torvane

@@ -22,8 +22,12 @@ public:
 // throws DeviceFault instead of returning "nothing yet".
 class WatchedPort final : public BytePort {
 public:
+    // A connection closed before any byte came was turned away by the
+    // server; a serial device has no such meaning.
+    enum class Kind { SerialDevice, Connection };
+
     // `name` is how the user named the device.
-    WatchedPort(std::unique_ptr<DevicePort> device, std::string name, TickSource& ticks);
+    WatchedPort(std::unique_ptr<DevicePort> device, std::string name, Kind kind, TickSource& ticks);
 
     bool PollRead(uint8_t& byte) override;
     bool TryWrite(uint8_t byte) override;
@@ -37,7 +41,9 @@ private:
 
     std::unique_ptr<DevicePort> device_;
     std::string name_;
+    Kind kind_;
     TickSource& ticks_;
+    bool anyByteRead_ = false;
     // When the write now being retried was first refused.
     std::optional<uint32_t> refusedSince_;
 };

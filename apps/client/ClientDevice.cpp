@@ -12,21 +12,12 @@ namespace torvane {
 
 namespace {
 
-constexpr std::string_view TcpPrefix = "tcp:";
 constexpr int ConnectTimeoutMs = 5000;
 
-std::unique_ptr<DevicePort> OpenTcp(const std::string& device, std::string& error)
+std::unique_ptr<DevicePort> OpenConnection(const NetworkDevice& server, std::string& error)
 {
-    std::optional<NetworkDevice> target;
-    try {
-        target = ParseNetworkDevice("connect:" + device.substr(TcpPrefix.size()));
-    } catch (const std::invalid_argument&) {
-        error = "--device " + device + ": expected tcp:HOST:PORT or tcp:HOST:PORT,ip232, the port a number from 1 "
-                "to 65535";
-        return nullptr;
-    }
     PortFailure failure;
-    auto port = ConnectOnce(*target, ConnectTimeoutMs, failure);
+    auto port = ConnectOnce(server, ConnectTimeoutMs, failure);
     if (!port)
         error = "cannot connect to " + failure.Text();
     return port;
@@ -49,12 +40,26 @@ std::unique_ptr<DevicePort> OpenSerial(const std::string& device, std::string& e
 
 } // namespace
 
+std::string ClientDeviceFault(const std::string& device)
+{
+    try {
+        const auto network = ParseNetworkDevice(device);
+        if (network && network->role == NetworkDevice::Role::Listen)
+            return "\"" + device + "\": the client connects to a listening server: connect:HOST:PORT";
+    } catch (const std::invalid_argument& error) {
+        return error.what();
+    }
+    return {};
+}
+
 std::unique_ptr<BytePort> OpenClientDevice(const std::string& device, TickSource& ticks, std::string& error)
 {
-    auto port = device.starts_with(TcpPrefix) ? OpenTcp(device, error) : OpenSerial(device, error);
+    const auto network = ParseNetworkDevice(device);
+    auto port = network ? OpenConnection(*network, error) : OpenSerial(device, error);
     if (!port)
         return nullptr;
-    return std::make_unique<WatchedPort>(std::move(port), device, ticks);
+    const auto kind = network ? WatchedPort::Kind::Connection : WatchedPort::Kind::SerialDevice;
+    return std::make_unique<WatchedPort>(std::move(port), device, kind, ticks);
 }
 
 } // namespace torvane

@@ -12,22 +12,33 @@ constexpr int32_t WriteGivenUpMs = 5000;
 
 } // namespace
 
-WatchedPort::WatchedPort(std::unique_ptr<DevicePort> device, std::string name, TickSource& ticks)
-    : device_(std::move(device)), name_(std::move(name)), ticks_(ticks)
+WatchedPort::WatchedPort(std::unique_ptr<DevicePort> device, std::string name, Kind kind, TickSource& ticks)
+    : device_(std::move(device)), name_(std::move(name)), kind_(kind), ticks_(ticks)
 {
 }
 
+// A server with a connection open already accepts the next and closes it
+// at once: all the client sees is the close.
 void WatchedPort::ThrowIfGone() const
 {
-    if (const auto loss = device_->Loss())
-        throw DeviceFault(name_ + " is gone (" + (*loss != 0 ? SystemErrorText(*loss) : "hung up") + ")");
+    const auto loss = device_->Loss();
+    if (!loss)
+        return;
+    const std::string systemReason = *loss != 0 ? SystemErrorText(*loss) : "";
+    if (kind_ == Kind::Connection && !anyByteRead_)
+        throw DeviceFault(name_ + ": the server closed the connection before any answer" +
+                          (systemReason.empty() ? "" : " (" + systemReason + ")") +
+                          ": it turned it away, probably because another connection is open");
+    throw DeviceFault(name_ + " is gone (" + (systemReason.empty() ? "hung up" : systemReason) + ")");
 }
 
 // What the device held before it went is still handed out.
 bool WatchedPort::PollRead(uint8_t& byte)
 {
-    if (device_->PollRead(byte))
+    if (device_->PollRead(byte)) {
+        anyByteRead_ = true;
         return true;
+    }
     ThrowIfGone();
     return false;
 }

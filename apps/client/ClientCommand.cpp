@@ -1,6 +1,6 @@
 #include "ClientCommand.h"
 
-#include "peer/PeerTransfers.h"
+#include "ClientFailure.h"
 #include "protocol/Petscii.h"
 
 #include <cstdio>
@@ -44,7 +44,7 @@ int CommandVerb(Peer& peer, const std::string& text)
     if (text.size() > MaxCommandLength)
         return Failed(text.substr(0, 16) + "...", "too long: a command holds at most 255 characters");
     if (!peer.OpenTransaction())
-        return Failed(text, TransferResult{TransferOutcome::NoEcho}.Message());
+        return Failed(text, FailureText({TransferOutcome::NoEcho}));
     const std::string petscii = NameToPetscii(text);
     peer.SendPacket(ptDiskCommand, std::vector<uint8_t>(petscii.begin(), petscii.end()));
 

@@ -1,5 +1,6 @@
 #include "ClientListing.h"
 
+#include "ClientFailure.h"
 #include "peer/ListedText.h"
 #include "peer/PeerTransfers.h"
 #include "protocol/ListingFormat.h"
@@ -36,9 +37,9 @@ int DirVerb(Peer& peer, const std::string& rawPath)
         image.insert(image.end(), block.begin(), block.end());
     });
     if (result.outcome == TransferOutcome::OpenError)
-        return Failed("the server sent no listing (ptOpenError)");
+        return Failed("the server sent no listing");
     if (result.outcome != TransferOutcome::Done)
-        return Failed(result.Message());
+        return Failed(FailureText(result));
     // The image as loaded, load address first: a C64 or an emulator loads it.
     if (!rawPath.empty() && !WriteFile(rawPath, image))
         return Failed("cannot write " + rawPath);
