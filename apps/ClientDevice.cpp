@@ -2,9 +2,9 @@
 
 #include "WatchedPort.h"
 #include "link/SystemError.h"
-#include "link/network/NetworkDevice.h"
+#include "link/network/NetworkEndpoint.h"
 #include "link/network/NetworkPort.h"
-#include "link/serial/SerialPort.h"
+#include "link/serial/SerialDevice.h"
 
 #include <stdexcept>
 
@@ -15,11 +15,11 @@ namespace {
 constexpr std::string_view TcpPrefix = "tcp:";
 constexpr int ConnectTimeoutMs = 5000;
 
-std::unique_ptr<DevicePort> OpenTcp(const std::string& device, std::string& error)
+std::unique_ptr<Device> OpenTcp(const std::string& device, std::string& error)
 {
-    std::optional<NetworkDevice> target;
+    std::optional<NetworkEndpoint> target;
     try {
-        target = ParseNetworkDevice("connect:" + device.substr(TcpPrefix.size()));
+        target = ParseNetworkEndpoint("connect:" + device.substr(TcpPrefix.size()));
     } catch (const std::invalid_argument&) {
         error = "--device " + device + ": expected tcp:HOST:PORT or tcp:HOST:PORT,ip232, the port a number from 1 "
                 "to 65535";
@@ -32,7 +32,7 @@ std::unique_ptr<DevicePort> OpenTcp(const std::string& device, std::string& erro
     return port;
 }
 
-std::unique_ptr<DevicePort> OpenSerial(const std::string& device, std::string& error)
+std::unique_ptr<Device> OpenSerial(const std::string& device, std::string& error)
 {
     PortFailure failure;
     try {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/DevicePort.h"
+#include "link/Device.h"
 #include "link/TickSource.h"
 
 #include <memory>
@@ -23,7 +23,7 @@ public:
 class WatchedPort final : public BytePort {
 public:
     // `name` is how the user named the device.
-    WatchedPort(std::unique_ptr<DevicePort> device, std::string name, TickSource& ticks);
+    WatchedPort(std::unique_ptr<Device> device, std::string name, TickSource& ticks);
 
     bool PollRead(uint8_t& byte) override;
     bool TryWrite(uint8_t byte) override;
@@ -35,7 +35,7 @@ private:
     // taken nothing for too long. Returns `taken`.
     size_t Written(size_t taken);
 
-    std::unique_ptr<DevicePort> device_;
+    std::unique_ptr<Device> device_;
     std::string name_;
     TickSource& ticks_;
     // When the write now being retried was first refused.

@@ -8,7 +8,7 @@
 #include "cable/Pty.h"
 #include "link/TickSource.h"
 #include "link/posix/FdPort.h"
-#include "link/serial/SerialPort.h"
+#include "link/serial/SerialDevice.h"
 #include "peer/PeerTransfers.h"
 #include "support/TempDir.h"
 

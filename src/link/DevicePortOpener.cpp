@@ -4,8 +4,8 @@
 #include "link/network/NetworkPort.h"
 #include "link/parallel/IoPortRegisters.h"
 #include "link/parallel/PpdevRegisters.h"
+#include "link/serial/SerialDevice.h"
 #include "link/serial/SerialDeviceSource.h"
-#include "link/serial/SerialPort.h"
 
 namespace torvane {
 
@@ -13,7 +13,7 @@ std::unique_ptr<BytePort> DevicePortOpener::OpenSerial(const std::string& portNa
                                                        PortFailure& failure)
 {
     const std::string& device = devices_.PathOf(portName);
-    if (const auto network = ParseNetworkDevice(device))
+    if (const auto network = ParseNetworkEndpoint(device))
         return OpenNetworkPort(*network, events, failure);
     auto opened = OpenSerialDevice(device, failure);
     if (!opened)

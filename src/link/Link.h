@@ -2,6 +2,9 @@
 
 #include "link/BytePort.h"
 #include "link/MessagePump.h"
+#include "link/PortEvents.h"
+#include "link/PortFailure.h"
+#include "link/PortOpener.h"
 #include "link/TickSource.h"
 
 #include <cstdint>

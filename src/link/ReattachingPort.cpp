@@ -2,7 +2,7 @@
 
 namespace torvane {
 
-ReattachingPort::ReattachingPort(std::unique_ptr<DeviceSource> source, std::unique_ptr<DevicePort> device,
+ReattachingPort::ReattachingPort(std::unique_ptr<DeviceSource> source, std::unique_ptr<Device> device,
                                  PortEvents& events)
     : source_(std::move(source)), device_(std::move(device)), events_(events)
 {

@@ -43,7 +43,7 @@ struct Framed : ::testing::Test {
         return got;
     }
 
-    std::unique_ptr<DevicePort> port;
+    std::unique_ptr<Device> port;
     std::unique_ptr<FdPort> raw;
 };
 

@@ -1,7 +1,7 @@
 #include "link/posix/FdPort.h"
 #include "link/PortChoice.h"
 #include "link/serial/SerialOpenFailure.h"
-#include "link/serial/SerialPort.h"
+#include "link/serial/SerialDevice.h"
 #include "link/SystemError.h"
 #include "cable/Pty.h"
 #include "support/TempDir.h"

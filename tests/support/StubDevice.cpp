@@ -4,7 +4,7 @@
 
 namespace torvane::test {
 
-std::unique_ptr<DevicePort> StubSource::Acquire()
+std::unique_ptr<Device> StubSource::Acquire()
 {
     ++turnsWithout;
     if (++sinceLoss_ < turnsUntilBack || comingBack.empty())

@@ -3,8 +3,8 @@
 #include "link/DevicePortOpener.h"
 #include "link/PortFailure.h"
 #include "link/SystemError.h"
+#include "link/serial/SerialDevice.h"
 #include "link/serial/SerialOpenFailure.h"
-#include "link/serial/SerialPort.h"
 #include "server/FileError.h"
 
 #include <gtest/gtest.h>

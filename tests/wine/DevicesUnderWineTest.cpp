@@ -111,10 +111,11 @@ void SetLineSpeed(const std::string& path, speed_t speed)
     ::close(fd);
 }
 
-std::unique_ptr<DevicePort> Connect(const std::string& port)
+std::unique_ptr<Device> Connect(const std::string& port)
 {
     PortFailure failure;
-    auto connection = ConnectOnce(NetworkDevice{NetworkDevice::Role::Connect, "127.0.0.1", port, false}, 5000, failure);
+    const NetworkEndpoint endpoint{NetworkEndpoint::Role::Connect, "127.0.0.1", port, false};
+    auto connection = ConnectOnce(endpoint, 5000, failure);
     EXPECT_NE(connection, nullptr) << failure.Text();
     return connection;
 }

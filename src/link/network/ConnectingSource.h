@@ -25,7 +25,7 @@ public:
     ConnectingSource(const ConnectingSource&) = delete;
     ConnectingSource& operator=(const ConnectingSource&) = delete;
 
-    std::unique_ptr<DevicePort> Acquire() override;
+    std::unique_ptr<Device> Acquire() override;
     std::string DeviceGone(int loss) override;
 
 private:

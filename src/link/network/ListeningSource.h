@@ -17,7 +17,7 @@ public:
     ListeningSource(const ListeningSource&) = delete;
     ListeningSource& operator=(const ListeningSource&) = delete;
 
-    std::unique_ptr<DevicePort> Acquire() override;
+    std::unique_ptr<Device> Acquire() override;
     std::string DeviceGone(int loss) override;
     void WhileHeld() override;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/DevicePort.h"
+#include "link/Device.h"
 #include "link/PortFailure.h"
 
 #include <array>
@@ -70,6 +70,6 @@ void CloseSocket(SocketHandle socket);
 
 // The port over an established connection, which it owns: Nagle's algorithm
 // off, so that single bytes go out at once, and the IP232 framing when asked.
-std::unique_ptr<DevicePort> ConnectionPort(SocketHandle socket, bool ip232);
+std::unique_ptr<Device> ConnectionPort(SocketHandle socket, bool ip232);
 
 } // namespace torvane

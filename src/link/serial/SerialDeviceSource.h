@@ -16,7 +16,7 @@ public:
 
     SerialDeviceSource(std::string portName, std::string path, PortEvents& events);
 
-    std::unique_ptr<DevicePort> Acquire() override;
+    std::unique_ptr<Device> Acquire() override;
     std::string DeviceGone(int loss) override;
 
 private:

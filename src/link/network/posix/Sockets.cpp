@@ -1,7 +1,7 @@
 #include "link/network/Sockets.h"
 
 #include "link/network/Ip232Port.h"
-#include "link/network/NetworkDevice.h"
+#include "link/network/NetworkEndpoint.h"
 #include "link/posix/FdPort.h"
 
 #include <algorithm>
@@ -166,7 +166,7 @@ void CloseSocket(SocketHandle socket)
     ::close(Fd(socket));
 }
 
-std::unique_ptr<DevicePort> ConnectionPort(SocketHandle socket, bool ip232)
+std::unique_ptr<Device> ConnectionPort(SocketHandle socket, bool ip232)
 {
     // A peer that closes while we write ends the connection, not the
     // program.

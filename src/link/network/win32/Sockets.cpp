@@ -1,7 +1,7 @@
 #include "link/network/Sockets.h"
 
 #include "link/network/Ip232Port.h"
-#include "link/network/NetworkDevice.h"
+#include "link/network/NetworkEndpoint.h"
 #include "link/network/win32/SocketPort.h"
 
 #include <algorithm>
@@ -199,7 +199,7 @@ void CloseSocket(SocketHandle socket)
     closesocket(Native(socket));
 }
 
-std::unique_ptr<DevicePort> ConnectionPort(SocketHandle socket, bool ip232)
+std::unique_ptr<Device> ConnectionPort(SocketHandle socket, bool ip232)
 {
     const BOOL on = TRUE;
     setsockopt(Native(socket), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
