@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/Device.h"
 #include "link/TickSource.h"
+#include "link/device/Device.h"
 
 #include <memory>
 #include <optional>

@@ -7,8 +7,8 @@
 // connection should answer as fast as the serial line.
 #include "cable/Pty.h"
 #include "link/TickSource.h"
+#include "link/device/posix/FdPort.h"
 #include "link/network/NetworkPort.h"
-#include "link/posix/FdPort.h"
 #include "peer/PeerTransfers.h"
 #include "speed/ProcessStats.h"
 #include "support/ChildProcess.h"

@@ -1,6 +1,6 @@
 #include "link/DevicePortOpener.h"
 
-#include "link/ReattachingPort.h"
+#include "link/device/ReattachingPort.h"
 #include "link/network/NetworkPort.h"
 #include "link/parallel/ParallelRegisters.h"
 #include "link/serial/SerialDevice.h"

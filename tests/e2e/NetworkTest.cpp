@@ -1,4 +1,4 @@
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 #include "link/network/NetworkPort.h"
 #include "link/network/Sockets.h"
 #include "link/TickSource.h"

@@ -1,4 +1,4 @@
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 #include "link/network/Ip232Port.h"
 #include "link/network/Sockets.h"
 #include "support/ByteLiterals.h"

@@ -1,4 +1,4 @@
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 #include "link/PortChoice.h"
 #include "link/serial/SerialOpenFailure.h"
 #include "link/serial/SerialDevice.h"

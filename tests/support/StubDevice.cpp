@@ -1,6 +1,6 @@
 #include "support/StubDevice.h"
 
-#include "link/ReattachingPort.h"
+#include "link/device/ReattachingPort.h"
 
 namespace torvane::test {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "link/DeviceSource.h"
 #include "link/PortEvents.h"
 #include "link/PortOpener.h"
+#include "link/device/DeviceSource.h"
 #include "support/MemoryPort.h"
 
 #include <deque>

@@ -4,8 +4,8 @@
 // out made again, an address that another program holds.
 #include "cable/Pty.h"
 #include "link/TickSource.h"
+#include "link/device/posix/FdPort.h"
 #include "link/network/NetworkPort.h"
-#include "link/posix/FdPort.h"
 #include "peer/Peer.h"
 #include "peer/PeerTransfers.h"
 #include "support/ByteLiterals.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/Device.h"
+#include "link/device/Device.h"
 
 #include <memory>
 

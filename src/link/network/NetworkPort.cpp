@@ -1,6 +1,6 @@
 #include "link/network/NetworkPort.h"
 
-#include "link/ReattachingPort.h"
+#include "link/device/ReattachingPort.h"
 #include "link/network/ConnectingSource.h"
 #include "link/network/ListeningSource.h"
 #include "link/network/Sockets.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "link/BytePort.h"
-#include "link/Device.h"
 #include "link/PortEvents.h"
 #include "link/PortFailure.h"
+#include "link/device/Device.h"
 #include "link/network/NetworkEndpoint.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/Device.h"
 #include "link/PortFailure.h"
+#include "link/device/Device.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/DeviceSource.h"
 #include "link/PortEvents.h"
+#include "link/device/DeviceSource.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "link/network/Sockets.h"
 
+#include "link/device/posix/FdPort.h"
 #include "link/network/Ip232Port.h"
 #include "link/network/NetworkEndpoint.h"
-#include "link/posix/FdPort.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

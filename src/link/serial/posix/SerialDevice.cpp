@@ -1,7 +1,7 @@
 #include "link/serial/SerialDevice.h"
 
 #include "link/SystemError.h"
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 #include "link/serial/SerialOpenFailure.h"
 #include "link/serial/posix/LowLatency.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/Device.h"
-#include "link/win32/ReadBuffer.h"
+#include "link/device/Device.h"
+#include "link/device/win32/ReadBuffer.h"
 
 #include <optional>
 #include <windows.h>

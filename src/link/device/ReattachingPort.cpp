@@ -1,4 +1,4 @@
-#include "link/ReattachingPort.h"
+#include "link/device/ReattachingPort.h"
 
 namespace torvane {
 
