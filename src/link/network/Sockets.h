@@ -13,9 +13,10 @@ struct sockaddr;
 
 namespace torvane {
 
-// The system's sockets, as the network ports use them: POSIX in
-// posix/Sockets.cpp, Winsock in win32/Sockets.cpp. Error codes are the system's
-// (errno, or a Winsock error code); SystemErrorText describes them.
+// The system's sockets, as the network ports use them: what POSIX and
+// Winsock share in Sockets.cpp, the calls that differ in posix/Sockets.cpp
+// and win32/Sockets.cpp. Error codes are the system's (errno, or a Winsock
+// error code); SystemErrorText describes them.
 
 // A socket as the system knows it: a file descriptor, or on Windows a
 // SOCKET; NoSocket where there is none.
@@ -28,6 +29,8 @@ struct SocketAddress {
     uint32_t length = 0;
 
     const sockaddr* Raw() const { return reinterpret_cast<const sockaddr*>(storage.data()); }
+    // AF_INET, AF_INET6 ..., as a socket for this address is made.
+    int Family() const;
     // "127.0.0.1:25232", "[::1]:25232".
     std::string Text() const;
     bool IsLoopback() const;
