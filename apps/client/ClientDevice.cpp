@@ -2,9 +2,9 @@
 
 #include "WatchedPort.h"
 #include "link/SystemError.h"
-#include "link/network/NetworkDevice.h"
+#include "link/network/NetworkEndpoint.h"
 #include "link/network/NetworkPort.h"
-#include "link/serial/SerialPort.h"
+#include "link/serial/SerialDevice.h"
 
 #include <stdexcept>
 
@@ -14,7 +14,7 @@ namespace {
 
 constexpr int ConnectTimeoutMs = 5000;
 
-std::unique_ptr<DevicePort> OpenConnection(const NetworkDevice& server, std::string& error)
+std::unique_ptr<Device> OpenConnection(const NetworkEndpoint& server, std::string& error)
 {
     PortFailure failure;
     auto port = ConnectOnce(server, ConnectTimeoutMs, failure);
@@ -23,7 +23,7 @@ std::unique_ptr<DevicePort> OpenConnection(const NetworkDevice& server, std::str
     return port;
 }
 
-std::unique_ptr<DevicePort> OpenSerial(const std::string& device, std::string& error)
+std::unique_ptr<Device> OpenSerial(const std::string& device, std::string& error)
 {
     PortFailure failure;
     try {
@@ -43,8 +43,8 @@ std::unique_ptr<DevicePort> OpenSerial(const std::string& device, std::string& e
 std::string ClientDeviceFault(const std::string& device)
 {
     try {
-        const auto network = ParseNetworkDevice(device);
-        if (network && network->role == NetworkDevice::Role::Listen)
+        const auto network = ParseNetworkEndpoint(device);
+        if (network && network->role == NetworkEndpoint::Role::Listen)
             return "\"" + device + "\": the client connects to a listening server: connect:HOST:PORT";
     } catch (const std::invalid_argument& error) {
         return error.what();
@@ -54,7 +54,7 @@ std::string ClientDeviceFault(const std::string& device)
 
 std::unique_ptr<BytePort> OpenClientDevice(const std::string& device, TickSource& ticks, std::string& error)
 {
-    const auto network = ParseNetworkDevice(device);
+    const auto network = ParseNetworkEndpoint(device);
     auto port = network ? OpenConnection(*network, error) : OpenSerial(device, error);
     if (!port)
         return nullptr;

@@ -12,7 +12,7 @@ constexpr int32_t WriteGivenUpMs = 5000;
 
 } // namespace
 
-WatchedPort::WatchedPort(std::unique_ptr<DevicePort> device, std::string name, Kind kind, TickSource& ticks)
+WatchedPort::WatchedPort(std::unique_ptr<Device> device, std::string name, Kind kind, TickSource& ticks)
     : device_(std::move(device)), name_(std::move(name)), kind_(kind), ticks_(ticks)
 {
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/DevicePort.h"
 #include "link/TickSource.h"
+#include "link/device/Device.h"
 
 #include <memory>
 #include <optional>
@@ -27,7 +27,7 @@ public:
     enum class Kind { SerialDevice, Connection };
 
     // `name` is how the user named the device.
-    WatchedPort(std::unique_ptr<DevicePort> device, std::string name, Kind kind, TickSource& ticks);
+    WatchedPort(std::unique_ptr<Device> device, std::string name, Kind kind, TickSource& ticks);
 
     bool PollRead(uint8_t& byte) override;
     bool TryWrite(uint8_t byte) override;
@@ -39,7 +39,7 @@ private:
     // taken nothing for too long. Returns `taken`.
     size_t Written(size_t taken);
 
-    std::unique_ptr<DevicePort> device_;
+    std::unique_ptr<Device> device_;
     std::string name_;
     Kind kind_;
     TickSource& ticks_;

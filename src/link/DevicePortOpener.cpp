@@ -1,11 +1,10 @@
 #include "link/DevicePortOpener.h"
 
-#include "link/ReattachingPort.h"
+#include "link/device/ReattachingPort.h"
 #include "link/network/NetworkPort.h"
-#include "link/parallel/IoPortRegisters.h"
-#include "link/parallel/PpdevRegisters.h"
+#include "link/parallel/ParallelRegisters.h"
+#include "link/serial/SerialDevice.h"
 #include "link/serial/SerialDeviceSource.h"
-#include "link/serial/SerialPort.h"
 
 namespace torvane {
 
@@ -13,7 +12,7 @@ std::unique_ptr<BytePort> DevicePortOpener::OpenSerial(const std::string& portNa
                                                        PortFailure& failure)
 {
     const std::string& device = devices_.PathOf(portName);
-    if (const auto network = ParseNetworkDevice(device))
+    if (const auto network = ParseNetworkEndpoint(device))
         return OpenNetworkPort(*network, events, failure);
     auto opened = OpenSerialDevice(device, failure);
     if (!opened)
@@ -24,11 +23,7 @@ std::unique_ptr<BytePort> DevicePortOpener::OpenSerial(const std::string& portNa
 
 std::unique_ptr<RegisterAccess> DevicePortOpener::OpenParallel(const std::string& portName, PortFailure& failure)
 {
-    const std::string& device = devices_.PathOf(portName);
-    const uint16_t dataPort = ParallelAddressesOf(portName).DataPort;
-    if (device == DirectPortIo)
-        return OpenIoPortRegisters(dataPort, failure);
-    return OpenPpdevRegisters(device, dataPort, failure);
+    return OpenParallelRegisters(devices_.PathOf(portName), ParallelAddressesOf(portName).DataPort, failure);
 }
 
 } // namespace torvane

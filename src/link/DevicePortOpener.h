@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/BytePort.h"
 #include "link/PortChoice.h"
+#include "link/PortOpener.h"
 
 #include <memory>
 #include <string>

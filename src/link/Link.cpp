@@ -28,7 +28,9 @@ bool Link::OpenPort(const std::string& portName)
         OpenFailure = failure;
         return false;
     }
-    cable_ = std::make_unique<ParallelCable>(*this, std::move(registers), PortName);
+    // The cable sees the link only through its wait turns.
+    WaitTurns& waits = *this;
+    cable_ = std::make_unique<ParallelCable>(waits, std::move(registers), PortName);
     return true;
 }
 

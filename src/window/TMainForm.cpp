@@ -2,7 +2,7 @@
 
 #include "Version.h"
 #include "link/PortChoice.h"
-#include "link/network/NetworkDevice.h"
+#include "link/network/NetworkEndpoint.h"
 #include "server/ErrorText.h"
 #include "server/hostfs/HostPath.h"
 #include "window/ApplicationTitle.h"
@@ -126,7 +126,7 @@ void TMainForm::CreateControls(const ServerSettings& settings)
     for (int i = 0; i < rgPort->ItemCount(); ++i) {
         const std::string& device = settings.devices.PathOf(std::string(PortNames.at(size_t(i))));
         // A network form says so: the port is then no cable of this PC.
-        const bool onNetwork = ParseNetworkDevice(device).has_value();
+        const bool onNetwork = ParseNetworkEndpoint(device).has_value();
         rgPort->Item(i)->setToolTip(QString::fromStdString(onNetwork ? "on the network: " + device : device));
     }
 

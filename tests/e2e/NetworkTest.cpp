@@ -1,4 +1,4 @@
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 #include "link/network/NetworkPort.h"
 #include "link/network/Sockets.h"
 #include "link/TickSource.h"
@@ -62,10 +62,11 @@ struct ListeningServer {
     }
 
     // A connection of this process, as an emulator makes it.
-    std::unique_ptr<DevicePort> Connect(bool ip232 = false) const
+    std::unique_ptr<Device> Connect(bool ip232 = false) const
     {
         PortFailure failure;
-        auto connection = ConnectOnce(NetworkDevice{NetworkDevice::Role::Connect, "127.0.0.1", port, ip232}, 2000, failure);
+        const NetworkEndpoint endpoint{NetworkEndpoint::Role::Connect, "127.0.0.1", port, ip232};
+        auto connection = ConnectOnce(endpoint, 2000, failure);
         EXPECT_NE(connection, nullptr) << failure.Text();
         return connection;
     }
@@ -195,7 +196,7 @@ TEST(Network, SecondConnectionIsRefusedAndTheFirstTransferCompletes)
     Peer peer(*first, ticks);
     PeerTransfers transfers(peer);
     std::vector<uint8_t> loaded;
-    std::unique_ptr<DevicePort> second;
+    std::unique_ptr<Device> second;
     bool refused = false;
 
     const auto result = transfers.Load(

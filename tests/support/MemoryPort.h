@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/BytePort.h"
+#include "link/PortOpener.h"
 #include "support/SimulatedC64End.h"
 
 #include <cerrno>

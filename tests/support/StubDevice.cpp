@@ -1,10 +1,10 @@
 #include "support/StubDevice.h"
 
-#include "link/ReattachingPort.h"
+#include "link/device/ReattachingPort.h"
 
 namespace torvane::test {
 
-std::unique_ptr<DevicePort> StubSource::Acquire()
+std::unique_ptr<Device> StubSource::Acquire()
 {
     ++turnsWithout;
     if (++sinceLoss_ < turnsUntilBack || comingBack.empty())

@@ -2,7 +2,7 @@
 // other end plays a server that stops in the middle of a load.
 #include "cable/Pty.h"
 #include "link/TickSource.h"
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 #include "peer/Peer.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"

@@ -4,8 +4,8 @@
 // out made again, an address that another program holds.
 #include "cable/Pty.h"
 #include "link/TickSource.h"
+#include "link/device/posix/FdPort.h"
 #include "link/network/NetworkPort.h"
-#include "link/posix/FdPort.h"
 #include "peer/Peer.h"
 #include "peer/PeerTransfers.h"
 #include "support/ByteLiterals.h"
@@ -110,10 +110,11 @@ void SetLineSpeed(const std::string& path, speed_t speed)
     ::close(fd);
 }
 
-std::unique_ptr<DevicePort> Connect(const std::string& port)
+std::unique_ptr<Device> Connect(const std::string& port)
 {
     PortFailure failure;
-    auto connection = ConnectOnce(NetworkDevice{NetworkDevice::Role::Connect, "127.0.0.1", port, false}, 5000, failure);
+    const NetworkEndpoint endpoint{NetworkEndpoint::Role::Connect, "127.0.0.1", port, false};
+    auto connection = ConnectOnce(endpoint, 5000, failure);
     EXPECT_NE(connection, nullptr) << failure.Text();
     return connection;
 }

@@ -17,7 +17,7 @@ ConnectingSource::~ConnectingSource()
         CloseSocket(attempt_);
 }
 
-std::unique_ptr<DevicePort> ConnectingSource::Acquire()
+std::unique_ptr<Device> ConnectingSource::Acquire()
 {
     if (pauseTurns_ > 0) {
         --pauseTurns_;

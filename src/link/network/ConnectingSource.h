@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/DeviceSource.h"
 #include "link/PortEvents.h"
+#include "link/device/DeviceSource.h"
 #include "link/network/Sockets.h"
 
 #include <vector>
@@ -25,7 +25,7 @@ public:
     ConnectingSource(const ConnectingSource&) = delete;
     ConnectingSource& operator=(const ConnectingSource&) = delete;
 
-    std::unique_ptr<DevicePort> Acquire() override;
+    std::unique_ptr<Device> Acquire() override;
     std::string DeviceGone(int loss) override;
 
 private:

@@ -2,7 +2,7 @@
 
 namespace torvane {
 
-Ip232Port::Ip232Port(std::unique_ptr<DevicePort> raw) : raw_(std::move(raw))
+Ip232Port::Ip232Port(std::unique_ptr<Device> raw) : raw_(std::move(raw))
 {
     // A new connection's stream takes two bytes; if it does not, it is
     // already lost, and the next read says so.

@@ -14,7 +14,7 @@ ListeningSource::~ListeningSource()
     CloseSocket(listener_);
 }
 
-std::unique_ptr<DevicePort> ListeningSource::Acquire()
+std::unique_ptr<Device> ListeningSource::Acquire()
 {
     if (!ConnectionWaiting(listener_, AbsentTurnMs))
         return nullptr;

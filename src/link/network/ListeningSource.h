@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/DeviceSource.h"
 #include "link/PortEvents.h"
+#include "link/device/DeviceSource.h"
 #include "link/network/Sockets.h"
 
 namespace torvane {
@@ -17,7 +17,7 @@ public:
     ListeningSource(const ListeningSource&) = delete;
     ListeningSource& operator=(const ListeningSource&) = delete;
 
-    std::unique_ptr<DevicePort> Acquire() override;
+    std::unique_ptr<Device> Acquire() override;
     std::string DeviceGone(int loss) override;
     void WhileHeld() override;
 

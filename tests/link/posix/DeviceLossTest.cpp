@@ -1,6 +1,6 @@
 #include "cable/Pty.h"
 #include "link/DevicePortOpener.h"
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 #include "link/Link.h"
 #include "link/serial/SerialDeviceSource.h"
 #include "link/network/Sockets.h"

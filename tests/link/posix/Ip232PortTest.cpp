@@ -1,4 +1,4 @@
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 #include "link/network/Ip232Port.h"
 #include "link/network/Sockets.h"
 #include "support/ByteLiterals.h"
@@ -43,7 +43,7 @@ struct Framed : ::testing::Test {
         return got;
     }
 
-    std::unique_ptr<DevicePort> port;
+    std::unique_ptr<Device> port;
     std::unique_ptr<FdPort> raw;
 };
 

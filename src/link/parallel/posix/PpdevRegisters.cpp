@@ -1,4 +1,4 @@
-#include "link/parallel/PpdevRegisters.h"
+#include "link/parallel/posix/PpdevRegisters.h"
 
 #include "link/SystemError.h"
 

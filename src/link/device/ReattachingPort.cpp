@@ -1,8 +1,8 @@
-#include "link/ReattachingPort.h"
+#include "link/device/ReattachingPort.h"
 
 namespace torvane {
 
-ReattachingPort::ReattachingPort(std::unique_ptr<DeviceSource> source, std::unique_ptr<DevicePort> device,
+ReattachingPort::ReattachingPort(std::unique_ptr<DeviceSource> source, std::unique_ptr<Device> device,
                                  PortEvents& events)
     : source_(std::move(source)), device_(std::move(device)), events_(events)
 {

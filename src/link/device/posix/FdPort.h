@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/DevicePort.h"
+#include "link/device/Device.h"
 
 #include <array>
 #include <cstddef>
@@ -15,7 +15,7 @@ namespace torvane {
 // other than "try again", a hang-up (on a terminal also a read that fails
 // with EIO), or the end of a stream (a terminal that has nothing to read
 // reads nothing, a socket or pipe only at its end).
-class FdPort : public DevicePort {
+class FdPort : public Device {
 public:
     explicit FdPort(int fd);
     ~FdPort() override;

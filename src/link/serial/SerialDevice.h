@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/DevicePort.h"
 #include "link/PortFailure.h"
+#include "link/device/Device.h"
 
 #include <memory>
 #include <string>
@@ -19,8 +19,8 @@ namespace torvane {
 // to fix it where there is a usual way. Throws SystemError, naming the
 // device, when it opened but cannot be configured (the device is given back
 // and closed again).
-std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path, PortFailure& failure);
+std::unique_ptr<Device> OpenSerialDevice(const std::string& path, PortFailure& failure);
 // The same where the reason does not matter.
-std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path);
+std::unique_ptr<Device> OpenSerialDevice(const std::string& path);
 
 } // namespace torvane

@@ -6,7 +6,8 @@
 
 namespace torvane {
 
-// A port's device on the network instead of a device path:
+// Where on the network a port finds its device, written in place of a
+// device path:
 //   listen:PORT, listen:ADDRESS:PORT  wait for a connection (an emulator);
 //                                     without an address on loopback only
 //   connect:HOST:PORT                 connect out (a network serial bridge,
@@ -15,7 +16,7 @@ namespace torvane {
 //                                     spelling, is the same
 // each optionally followed by ",ip232" for the IP232 framing. An IPv6
 // address is written in brackets: listen:[::1]:25232.
-struct NetworkDevice {
+struct NetworkEndpoint {
     enum class Role { Listen, Connect };
     Role role = Role::Listen;
     std::string host; // empty: loopback (listen only)
@@ -25,7 +26,7 @@ struct NetworkDevice {
 
 // Nothing when `device` is a device path. Throws std::invalid_argument,
 // saying what is wrong, for a network form that is not well made.
-std::optional<NetworkDevice> ParseNetworkDevice(std::string_view device);
+std::optional<NetworkEndpoint> ParseNetworkEndpoint(std::string_view device);
 
 // "HOST:PORT", with brackets around an IPv6 address.
 std::string HostPortText(const std::string& host, const std::string& port);

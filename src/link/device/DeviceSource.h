@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/DevicePort.h"
+#include "link/device/Device.h"
 
 #include <memory>
 #include <string>
@@ -14,8 +14,8 @@ public:
     virtual ~DeviceSource() = default;
     // Waits at most about one turn (AbsentTurnMs) for the device; null
     // while it is not there. Logs it when it comes.
-    virtual std::unique_ptr<DevicePort> Acquire() = 0;
-    // The device went away with `loss` (DevicePort::Loss); returns the line
+    virtual std::unique_ptr<Device> Acquire() = 0;
+    // The device went away with `loss` (Device::Loss); returns the line
     // that says so for the log.
     virtual std::string DeviceGone(int loss) = 0;
     // An idle turn with the device held.

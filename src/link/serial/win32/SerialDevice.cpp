@@ -1,4 +1,4 @@
-#include "link/serial/SerialPort.h"
+#include "link/serial/SerialDevice.h"
 
 #include "link/SystemError.h"
 #include "link/serial/SerialOpenFailure.h"
@@ -66,7 +66,7 @@ void SetTimeouts(HANDLE port, COMMTIMEOUTS timeouts, const std::string& path)
 } // namespace
 
 // A port is opened for this program alone (no sharing).
-std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path, PortFailure& failure)
+std::unique_ptr<Device> OpenSerialDevice(const std::string& path, PortFailure& failure)
 {
     const HANDLE port = CreateFileA(DeviceName(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                     0, nullptr);
@@ -90,7 +90,7 @@ std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path, PortFailur
     return opened;
 }
 
-std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path)
+std::unique_ptr<Device> OpenSerialDevice(const std::string& path)
 {
     PortFailure ignored;
     return OpenSerialDevice(path, ignored);

@@ -1,4 +1,4 @@
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 
 #include <cerrno>
 #include <poll.h>

@@ -1,7 +1,7 @@
-#include "link/serial/SerialPort.h"
+#include "link/serial/SerialDevice.h"
 
 #include "link/SystemError.h"
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 #include "link/serial/SerialOpenFailure.h"
 #include "link/serial/posix/LowLatency.h"
 
@@ -20,10 +20,10 @@ namespace {
 // The device while this program holds it; the destructor gives it back
 // before the descriptor is closed (which also drops the lock), on every way
 // out: Quit, a signal that stops the program, an error, a lost device.
-class SerialDevicePort final : public FdPort {
+class HeldSerialDevice final : public FdPort {
 public:
-    SerialDevicePort(int fd, const termios& original) : FdPort(fd), original_(original) {}
-    ~SerialDevicePort() override
+    HeldSerialDevice(int fd, const termios& original) : FdPort(fd), original_(original) {}
+    ~HeldSerialDevice() override
     {
         // Nothing to be done when these fail: the device may be gone.
         tcsetattr(Fd(), TCSANOW, &original_);
@@ -66,7 +66,7 @@ void Configure(int fd, termios tio, const std::string& path)
 
 } // namespace
 
-std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path, PortFailure& failure)
+std::unique_ptr<Device> OpenSerialDevice(const std::string& path, PortFailure& failure)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -84,13 +84,13 @@ std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path, PortFailur
         ::close(fd);
         throw SystemError(error, error == ENOTTY ? path + " is not a serial port" : path);
     }
-    auto port = std::make_unique<SerialDevicePort>(fd, original);
+    auto port = std::make_unique<HeldSerialDevice>(fd, original);
     Configure(fd, original, path);
     port->AskForLowLatency();
     return port;
 }
 
-std::unique_ptr<DevicePort> OpenSerialDevice(const std::string& path)
+std::unique_ptr<Device> OpenSerialDevice(const std::string& path)
 {
     PortFailure ignored;
     return OpenSerialDevice(path, ignored);

@@ -1,4 +1,4 @@
-#include "link/DeviceSource.h"
+#include "link/device/DeviceSource.h"
 
 #include <windows.h>
 

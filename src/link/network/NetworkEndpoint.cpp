@@ -1,4 +1,4 @@
-#include "link/network/NetworkDevice.h"
+#include "link/network/NetworkEndpoint.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,9 +24,9 @@ bool IsPortNumber(std::string_view text, bool zeroAllowed)
 }
 
 // "HOST:PORT", "[V6]:PORT", or for a listener also just "PORT".
-void SplitHostPort(std::string_view text, NetworkDevice& device, std::string_view whole)
+void SplitHostPort(std::string_view text, NetworkEndpoint& endpoint, std::string_view whole)
 {
-    const bool listen = device.role == NetworkDevice::Role::Listen;
+    const bool listen = endpoint.role == NetworkEndpoint::Role::Listen;
     const auto bad = [&](const std::string& what) {
         return std::invalid_argument("\"" + std::string(whole) + "\": " + what);
     };
@@ -41,31 +41,31 @@ void SplitHostPort(std::string_view text, NetworkDevice& device, std::string_vie
         throw bad(listen ? "the address before the port is empty" : "expected connect:HOST:PORT");
     if (!IsPortNumber(port, listen))
         throw bad(listen ? "the port must be a number from 0 to 65535" : "the port must be a number from 1 to 65535");
-    device.host = std::string(host);
-    device.port = std::string(port);
+    endpoint.host = std::string(host);
+    endpoint.port = std::string(port);
 }
 
 } // namespace
 
-std::optional<NetworkDevice> ParseNetworkDevice(std::string_view text)
+std::optional<NetworkEndpoint> ParseNetworkEndpoint(std::string_view text)
 {
-    NetworkDevice device;
+    NetworkEndpoint endpoint;
     std::string_view rest;
     if (text.starts_with(ListenPrefix)) {
-        device.role = NetworkDevice::Role::Listen;
+        endpoint.role = NetworkEndpoint::Role::Listen;
         rest = text.substr(ListenPrefix.size());
     } else if (text.starts_with(ConnectPrefix) || text.starts_with(TcpPrefix)) {
-        device.role = NetworkDevice::Role::Connect;
+        endpoint.role = NetworkEndpoint::Role::Connect;
         rest = text.substr(text.find(':') + 1);
     } else {
         return std::nullopt;
     }
     if (rest.ends_with(Ip232Suffix)) {
-        device.ip232 = true;
+        endpoint.ip232 = true;
         rest.remove_suffix(Ip232Suffix.size());
     }
-    SplitHostPort(rest, device, text);
-    return device;
+    SplitHostPort(rest, endpoint, text);
+    return endpoint;
 }
 
 std::string HostPortText(const std::string& host, const std::string& port)

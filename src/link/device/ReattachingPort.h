@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/DeviceSource.h"
 #include "link/PortEvents.h"
+#include "link/device/DeviceSource.h"
 
 #include <memory>
 
@@ -15,7 +15,7 @@ class ReattachingPort final : public BytePort {
 public:
     // `device` is the one opened at Start, or null when the source brings
     // the first one too (a listener, a connection out).
-    ReattachingPort(std::unique_ptr<DeviceSource> source, std::unique_ptr<DevicePort> device, PortEvents& events);
+    ReattachingPort(std::unique_ptr<DeviceSource> source, std::unique_ptr<Device> device, PortEvents& events);
 
     bool PollRead(uint8_t& byte) override;
     bool TryWrite(uint8_t byte) override;
@@ -26,7 +26,7 @@ private:
     bool DropIfGone();
 
     std::unique_ptr<DeviceSource> source_;
-    std::unique_ptr<DevicePort> device_;
+    std::unique_ptr<Device> device_;
     PortEvents& events_;
 };
 

@@ -1,4 +1,4 @@
-#include "link/network/NetworkDevice.h"
+#include "link/network/NetworkEndpoint.h"
 #include "link/PortChoice.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +6,9 @@
 
 using namespace torvane;
 
-TEST(NetworkDevice, FormsAreReadAsWritten)
+TEST(NetworkEndpoint, FormsAreReadAsWritten)
 {
-    using Role = NetworkDevice::Role;
+    using Role = NetworkEndpoint::Role;
     const struct {
         const char* text;
         Role role;
@@ -26,7 +26,7 @@ TEST(NetworkDevice, FormsAreReadAsWritten)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const auto device = ParseNetworkDevice(c.text);
+        const auto device = ParseNetworkEndpoint(c.text);
         ASSERT_TRUE(device);
         EXPECT_EQ(device->role, c.role);
         EXPECT_EQ(device->host, c.host);
@@ -37,10 +37,10 @@ TEST(NetworkDevice, FormsAreReadAsWritten)
     EXPECT_EQ(HostPortText("bridge.local", "23"), "bridge.local:23");
 }
 
-TEST(NetworkDevice, PathsAreNoNetworkFormAndBadFormsSayWhy)
+TEST(NetworkEndpoint, PathsAreNoNetworkFormAndBadFormsSayWhy)
 {
     for (const char* path : {"/dev/ttyUSB0", "io", "listener", "./listen:25232"})
-        EXPECT_FALSE(ParseNetworkDevice(path)) << path;
+        EXPECT_FALSE(ParseNetworkEndpoint(path)) << path;
     const struct {
         const char* text;
         const char* says;
@@ -58,7 +58,7 @@ TEST(NetworkDevice, PathsAreNoNetworkFormAndBadFormsSayWhy)
     for (const auto& c : bad) {
         SCOPED_TRACE(c.text);
         try {
-            ParseNetworkDevice(c.text);
+            ParseNetworkEndpoint(c.text);
             ADD_FAILURE() << "accepted";
         } catch (const std::invalid_argument& error) {
             EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
@@ -66,7 +66,7 @@ TEST(NetworkDevice, PathsAreNoNetworkFormAndBadFormsSayWhy)
     }
 }
 
-TEST(NetworkDevice, OnlySerialPortsTakeThem)
+TEST(NetworkEndpoint, OnlySerialPortsTakeThem)
 {
     DeviceMap devices;
     devices.Override("COM2=listen:25232");
