@@ -4,6 +4,7 @@
 # beyond the system's own, and without the window (Qt 6 for Windows is not
 # among Debian's packages; where it is installed, TORVANE_WINDOW=ON builds
 # the window from the same sources).
+enable_language(RC)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 # Optimised as the Linux build is: GCC 12 at -O3 warns falsely about
 # std::string's copies (-Wrestrict).
