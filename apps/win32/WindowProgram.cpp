@@ -57,8 +57,10 @@ int RunWindowFrontEnd(int argc, char** argv)
     PROCESS_INFORMATION window{};
     if (!CreateProcessA(program.c_str(), GetCommandLineA(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &window)) {
-        std::cerr << "torvane: cannot open the window: " << program << ": " << SystemErrorText(int(GetLastError()))
-                  << "; run " << HeadlessCommandLine(argc, argv) << " to serve without it" << std::endl;
+        // Taken at once: writing to the console sets the last error again.
+        const int error = int(GetLastError());
+        std::cerr << "torvane: cannot open the window: " << program << ": " << SystemErrorText(error) << "; run "
+                  << HeadlessCommandLine(argc, argv) << " to serve without it" << std::endl;
         return RuntimeErrorStatus;
     }
     windowThread = window.dwThreadId;
