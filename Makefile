@@ -91,5 +91,11 @@ test-windows: windows
 	cmake --build $(WINDOWS_BUILD) --target torvane-unit-tests torvane-winwindow-tests torvane-window-probe
 	./tools/test-windows.sh $(BUILD) $(WINDOWS_BUILD)
 
+# The README's picture of the Windows window, drawn under Wine on Xvfb.
+windows-screenshot: windows
+	@./tools/install-deps.sh screenshot
+	cmake --build $(WINDOWS_BUILD) --target torvane-window-probe
+	./tools/windows-screenshot.sh $(WINDOWS_BUILD) docs/windows-window.png
+
 clean:
 	rm -rf $(BUILD) $(WINDOWS_BUILD)

@@ -26,9 +26,12 @@ wineserver -p >"$windows/wineserver.log" 2>&1
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wineboot -i >/dev/null 2>&1
 # Windows in a desktop that Wine draws, frames and all, as on Windows; Wine
-# would otherwise wait for a window manager at every window it shows.
+# would otherwise wait for a window manager at every window it shows. It
+# counts from the next start of the prefix, before any COM port is linked.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+wineserver -k
+wineserver -p >>"$windows/wineserver.log" 2>&1
 
 # Tests of the Linux host's own conventions are listed with their reasons
 # beside the test list (tests/win32/CMakeLists.txt) and left out here.
