@@ -71,7 +71,8 @@ struct ServerAsNobody : ::testing::Test {
     std::unique_ptr<DevicePort> Connect() const
     {
         PortFailure failure;
-        auto connection = ConnectOnce(NetworkDevice{NetworkDevice::Role::Connect, "127.0.0.1", port, false}, 2000, failure);
+        auto connection =
+            ConnectOnce(NetworkDevice{NetworkDevice::Role::Connect, "127.0.0.1", port, false}, 2000, failure);
         EXPECT_NE(connection, nullptr) << failure.Text();
         return connection;
     }

@@ -142,7 +142,11 @@ void TransferFile::Close()
     const std::unique_ptr<OpenFile> file = std::move(open_);
     Replacement& replacement = file->replacement;
     DeferredOverwrite& overwrite = file->overwrite;
-    int error = replacement.Pending() ? replacement.Finish(file->fd) : overwrite.Pending() ? overwrite.Finish(file->fd) : 0;
+    int error = 0;
+    if (replacement.Pending())
+        error = replacement.Finish(file->fd);
+    if (overwrite.Pending())
+        error = overwrite.Finish(file->fd);
     if (::close(file->fd) != 0 && errno != EINTR && error == 0)
         error = errno;
     if (error == 0 && replacement.Pending())
