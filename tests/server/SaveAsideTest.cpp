@@ -3,6 +3,7 @@
 // folder and goes over the old file only when the save is complete.
 #include "server/FileError.h"
 #include "server/TransferFile.h"
+#include "support/InodeFlag.h"
 #include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 #include "support/TransferWire.h"
@@ -13,8 +14,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <iostream>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -29,40 +28,6 @@ constexpr size_t BlockSize = 255;
 constexpr size_t BrokenOffAt = 10 * BlockSize;
 // The exit status of a child that cannot mount a file system.
 constexpr int CannotTry = 77;
-
-// Sets or clears a chattr flag of `path`; false where the file system or
-// the process cannot.
-bool SetInodeFlag(const std::filesystem::path& path, int flag, bool on)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    int flags = 0;
-    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | flag : flags & ~flag;
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return done;
-}
-
-// A chattr flag (none for 0) on a folder while it lives.
-class InodeFlag {
-public:
-    InodeFlag(std::filesystem::path path, int flag)
-        : path_(std::move(path)), flag_(flag), set_(flag_ != 0 && SetInodeFlag(path_, flag_, true))
-    {
-    }
-    ~InodeFlag()
-    {
-        if (set_)
-            SetInodeFlag(path_, flag_, false);
-    }
-    bool Set() const { return set_; }
-
-private:
-    std::filesystem::path path_;
-    int flag_;
-    bool set_;
-};
 
 std::vector<std::string> Entries(const std::filesystem::path& folder)
 {
