@@ -26,7 +26,8 @@ const std::string Waiting = "Waiting for command from C64...\n";
 // torvane --headless as nobody, listening on an ephemeral loopback port
 // and serving a folder that holds closed/game.prg, the user's own file in
 // a folder of root's closed to them, and shared/shared.prg, root's file
-// open to all in a sticky folder.
+// open to all in a sticky folder. Its temporary folder is one of the
+// test's, open to all.
 struct ServerAsNobody : ::testing::Test {
     ServerAsNobody()
     {
@@ -37,11 +38,12 @@ struct ServerAsNobody : ::testing::Test {
         const bool prepared = ::chown(game.c_str(), NobodyUid, NoGroupGid) == 0 &&
                               ::chmod(shared.c_str(), 0666) == 0 &&
                               ::chmod((served.path() / "shared").c_str(), 01777) == 0 &&
-                              ::chmod(served.path().c_str(), 0755) == 0;
+                              ::chmod(served.path().c_str(), 0755) == 0 &&
+                              ::chmod(aside.path().c_str(), 01777) == 0;
         EXPECT_TRUE(prepared);
         server = std::make_unique<ChildProcess>(std::vector<std::string>{
-            "/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", TORVANE_BIN, "--headless",
-            "--device", "COM1=listen:0", "--dir", served.path().string()});
+            "/usr/bin/env", "TMPDIR=" + aside.path().string(), "/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+            "--clear-groups", TORVANE_BIN, "--headless", "--device", "COM1=listen:0", "--dir", served.path().string()});
     }
 
     void SetUp() override
@@ -57,6 +59,7 @@ struct ServerAsNobody : ::testing::Test {
     {
         server->Signal(SIGTERM);
         EXPECT_EQ(server->Wait(), 0) << server->Output() << server->Errors();
+        EXPECT_EQ(aside.Names(), std::vector<std::string>()) << "a temporary file was left";
     }
 
     // Runs the client to its end; its output stays in `client`.
@@ -78,6 +81,7 @@ struct ServerAsNobody : ::testing::Test {
     }
 
     TempDir served;
+    TempDir aside;
     TempDir local;
     std::unique_ptr<ChildProcess> server;
     std::string port;
