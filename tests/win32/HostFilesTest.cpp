@@ -138,6 +138,7 @@ TEST_F(WindowsHostFiles, ASaveOverAFileReplacesItOnlyWhenComplete)
     ASSERT_TRUE(file.Create(target));
     file.Write(Pattern(100, 9));
     EXPECT_TRUE(dir.Read("A Long Name.prg") == Pattern(600, 2));
+    EXPECT_EQ(UnfinishedSaves(dir.path()).size(), 1u) << "the new content is not beside the old file";
     file.Close();
     EXPECT_TRUE(dir.Read("A Long Name.prg") == Pattern(100, 9));
     EXPECT_TRUE(UnfinishedSaves(dir.path()).empty());

@@ -1,7 +1,8 @@
 // torvane.exe under Wine when its device goes and comes: a serial cable
 // pulled and plugged back in, the port held against a second server and
-// given back as it was found, a network connection dropped, a connection
-// out made again, an address that another program holds.
+// given back as it was found, a network connection dropped (in a save
+// over a file whose folder takes no new file too), a connection out made
+// again, an address that another program holds.
 #include "cable/Pty.h"
 #include "link/TickSource.h"
 #include "link/device/posix/FdPort.h"
@@ -11,6 +12,7 @@
 #include "support/ByteLiterals.h"
 #include "support/ChildProcess.h"
 #include "support/CutShortTransfers.h"
+#include "support/InodeFlag.h"
 #include "support/LoopbackListener.h"
 #include "support/SessionLog.h"
 #include "support/TempDir.h"
@@ -198,6 +200,42 @@ TEST_F(UnderWine, AConnectionDroppedMidLoadOrMidSaveIsAPulledCable)
     ASSERT_TRUE(test.Logged(Printed({"Getting file: cut.bin", "Connection closed", "Bad Received Packet", Waiting})))
         << test.Log();
     EXPECT_TRUE(test.served.Read("cut.bin") == std::vector<uint8_t>(content.begin(), content.begin() + 510));
+}
+
+// In a folder that takes no new file (chattr +i here; a folder the user
+// may not add to on Windows), a save over a file keeps its new content in
+// the temporary folder: dropped, it leaves the old file as it was;
+// completed, it is written over it.
+TEST_F(UnderWine, ASaveWhereNoFileCanBeAddedBesideWritesOverTheOldFileOnlyAtItsEnd)
+{
+    WindowsServer test("listen:0");
+    ASSERT_TRUE(test.Serving()) << test.Log() << test.server->Errors();
+    const std::string port = ListeningPort(test.server->Output());
+    const auto old = Pattern(100000);
+    const auto content = Pattern(120000, 5);
+    std::filesystem::create_directory(test.served.path() / "closed");
+    test.served.Write("closed/game.prg", old);
+    const InodeFlag closed(test.served.path() / "closed", FS_IMMUTABLE_FL);
+    if (!closed.Set())
+        GTEST_SKIP() << "chattr +i cannot be set here (not root, or a file system without it)";
+
+    BeginSave(*Connect(port), "CLOSED/GAME.PRG", content, 10);
+    ASSERT_TRUE(test.Logged("Getting file: closed/game.prg\nConnection closed\n")) << test.Log();
+    EXPECT_TRUE(test.served.Read("closed/game.prg") == old);
+
+    const auto connection = Connect(port);
+    MonotonicTickSource ticks;
+    Peer peer(*connection, ticks);
+    size_t sent = 0;
+    const auto result = PeerTransfers(peer).Save(AsBytes("CLOSED/GAME.PRG"), [&](std::span<uint8_t> into) {
+        const size_t length = std::min(into.size(), content.size() - sent);
+        std::copy_n(content.begin() + long(sent), length, into.begin());
+        sent += length;
+        return length;
+    });
+    ASSERT_EQ(result.outcome, TransferOutcome::Done) << result.Message();
+    ASSERT_TRUE(test.Logged("Getting file: closed/game.prg\n" + Waiting)) << test.Log() << test.server->Errors();
+    EXPECT_TRUE(test.served.Read("closed/game.prg") == content);
 }
 
 // connect: reaches a bridge that drops the first connection, connects again

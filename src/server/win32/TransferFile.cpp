@@ -2,6 +2,7 @@
 
 #include "server/FileError.h"
 #include "server/hostfs/win32/Win32Names.h"
+#include "server/win32/DeferredOverwrite.h"
 
 #include <random>
 #include <utility>
@@ -37,6 +38,19 @@ HANDLE CreateTemporaryBeside(const std::string& target, std::string& temp)
     return INVALID_HANDLE_VALUE;
 }
 
+// ReplaceFileA takes the old file out of its folder, which the file's own
+// rights, or a program that holds it open, may refuse where they let it be
+// written.
+bool MayBeReplaced(const std::string& target)
+{
+    const HANDLE file = CreateFileA(LongPath(target).c_str(), DELETE, Sharing | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
 } // namespace
 
 // A read or write of a file cannot be broken off from the console's control
@@ -45,10 +59,12 @@ HANDLE CreateTemporaryBeside(const std::string& target, std::string& temp)
 struct TransferFile::OpenFile {
     HANDLE handle = INVALID_HANDLE_VALUE;
     // A save over an existing file: the file to replace, its attributes and
-    // the temporary file that holds the new content.
+    // the temporary file beside it that holds the new content; or, where
+    // the folder takes no replacement, the old file to write over.
     std::string target;
     DWORD targetAttributes = 0;
     std::string temp;
+    DeferredOverwrite overwrite;
 
     ~OpenFile()
     {
@@ -99,19 +115,20 @@ bool TransferFile::Create(const std::string& hostPath)
     } else {
         if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
             return false;
-        file->handle = CreateTemporaryBeside(hostPath, file->temp);
+        if (MayBeReplaced(hostPath))
+            file->handle = CreateTemporaryBeside(hostPath, file->temp);
+        else
+            SetLastError(ERROR_ACCESS_DENIED);
         if (file->handle != INVALID_HANDLE_VALUE) {
             file->target = hostPath;
             file->targetAttributes = attributes & KeptAttributes ? attributes & KeptAttributes : FILE_ATTRIBUTE_NORMAL;
         } else {
             file->temp.clear();
-            // A folder that we may not add to still lets its files be
-            // overwritten in place; any other failure (a full disk) must
-            // not empty the old file.
+            // A folder that takes no replacement may still let the file be
+            // written; any other failure (a full disk) refuses the save.
             if (GetLastError() != ERROR_ACCESS_DENIED)
                 return false;
-            file->handle = CreateFileA(LongPath(hostPath).c_str(), GENERIC_WRITE, Sharing, nullptr,
-                                       TRUNCATE_EXISTING, 0, nullptr);
+            file->handle = file->overwrite.Begin(hostPath);
         }
     }
     if (file->handle == INVALID_HANDLE_VALUE || GetFileType(file->handle) != FILE_TYPE_DISK)
@@ -156,6 +173,8 @@ void TransferFile::Close()
     DWORD error = 0;
     if (!file->temp.empty() && !FlushFileBuffers(file->handle))
         error = GetLastError();
+    if (file->overwrite.Pending())
+        error = file->overwrite.Finish(file->handle);
     if (!CloseHandle(std::exchange(file->handle, INVALID_HANDLE_VALUE)) && error == 0)
         error = GetLastError();
     if (error == 0 && !file->temp.empty()) {
@@ -175,7 +194,8 @@ void TransferFile::Close()
 
 void TransferFile::Abandon() noexcept
 {
-    // Closes the file and removes the temporary file of a replacement.
+    // Closes the file and removes the temporary file of a replacement; the
+    // old file of an overwrite is closed as it was.
     open_.reset();
 }
 

@@ -1,5 +1,6 @@
 #include "server/FileError.h"
 #include "server/TransferFile.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 #include "support/UnfinishedSaves.h"
 
@@ -9,7 +10,6 @@
 #include <csignal>
 #include <iostream>
 #include <sys/resource.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -241,10 +241,7 @@ TEST_F(Transfer, ReplacementThatCannotBePutInPlaceIsReportedAndRemoved)
 template <typename Check>
 [[noreturn]] void AsOrdinaryUser(Check&& check)
 {
-    const uid_t nobody = 65534;
-    const gid_t nogroup = 65534;
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(nogroup, nogroup, nogroup) != 0 ||
-        ::setresuid(nobody, nobody, nobody) != 0)
+    if (!BecomeNobody())
         std::_Exit(2);
     std::_Exit(check() ? 0 : 1);
 }
@@ -253,7 +250,7 @@ TEST(TransferDeathTest, OrdinaryUserReplacesOnlyWhatTheyMayWrite)
 {
     TempDir dir;
     // A folder the user may not add to, holding a file they may write: the
-    // save goes in place, as before. And a file of someone else's in a
+    // save goes over it (SaveAsideTest has the whole story). And a file of someone else's in a
     // folder open to all: not theirs to replace.
     std::filesystem::create_directory(dir.path() / "closed");
     std::filesystem::create_directory(dir.path() / "open");
