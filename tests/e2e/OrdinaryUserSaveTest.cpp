@@ -6,7 +6,7 @@
 #include "peer/Peer.h"
 #include "support/ChildProcess.h"
 #include "support/CutShortTransfers.h"
-#include "support/OrdinaryUser.h"
+#include "support/posix/OrdinaryUser.h"
 #include "support/TempDir.h"
 #include "support/TransferWire.h"
 
@@ -71,11 +71,11 @@ struct ServerAsNobody : ::testing::Test {
         return client->Wait(std::chrono::seconds(60));
     }
 
-    std::unique_ptr<DevicePort> Connect() const
+    std::unique_ptr<Device> Connect() const
     {
         PortFailure failure;
         auto connection =
-            ConnectOnce(NetworkDevice{NetworkDevice::Role::Connect, "127.0.0.1", port, false}, 2000, failure);
+            ConnectOnce(NetworkEndpoint{NetworkEndpoint::Role::Connect, "127.0.0.1", port, false}, 2000, failure);
         EXPECT_NE(connection, nullptr) << failure.Text();
         return connection;
     }

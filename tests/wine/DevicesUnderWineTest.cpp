@@ -12,7 +12,7 @@
 #include "support/ByteLiterals.h"
 #include "support/ChildProcess.h"
 #include "support/CutShortTransfers.h"
-#include "support/InodeFlag.h"
+#include "support/posix/InodeFlag.h"
 #include "support/LoopbackListener.h"
 #include "support/SessionLog.h"
 #include "support/TempDir.h"

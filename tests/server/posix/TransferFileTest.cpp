@@ -1,6 +1,6 @@
 #include "server/FileError.h"
 #include "server/TransferFile.h"
-#include "support/OrdinaryUser.h"
+#include "support/posix/OrdinaryUser.h"
 #include "support/TempDir.h"
 #include "support/UnfinishedSaves.h"
 
