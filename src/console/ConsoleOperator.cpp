@@ -40,6 +40,14 @@ void ConsoleOperator::TransferOpened(Direction direction, const std::string& nam
     transferStart_ = std::chrono::steady_clock::now();
 }
 
+void ConsoleOperator::ExplainLastLine(const std::string& reason)
+{
+    if (!verbose_)
+        return;
+    out_.clear();
+    out_ << TerminalText(reason) << std::endl;
+}
+
 void ConsoleOperator::TransferFinished(uint64_t bytes)
 {
     if (!verbose_)

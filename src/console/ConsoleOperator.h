@@ -11,12 +11,14 @@ namespace torvane {
 
 // The operator of the headless mode: log lines go to a stream as they
 // happen, a stop request (a signal) counts as Quit. It has no progress bar
-// and no controls to lock. When verbose it also shows the status texts and
-// sums up each finished load and save in a line of its own.
+// and no controls to lock. When verbose it also shows the status texts,
+// sums up each finished load and save in a line of its own, and says why an
+// outcome came out as it did in a line after the one that shows it.
 class ConsoleOperator final : public OperatorLog,
                               public OperatorSettings,
                               public MessagePump,
-                              public TransferObserver {
+                              public TransferObserver,
+                              public OutcomeReasons {
 public:
     ConsoleOperator(std::ostream& out, int portIndex, bool protectDeleting, bool verbose,
                     const std::atomic<bool>& stopRequested);
@@ -28,6 +30,7 @@ public:
     bool ProcessMessages() override;
     void TransferOpened(Direction direction, const std::string& name) override;
     void TransferFinished(uint64_t bytes) override;
+    void ExplainLastLine(const std::string& reason) override;
 
 private:
     std::ostream& out_;

@@ -14,7 +14,7 @@ namespace torvane {
 int RunHeadless(const HeadlessOptions& options)
 {
     ConsoleOperator op(std::cout, options.portIndex, options.protectDeleting, options.verbose, InstallStopRequests());
-    ServerStack stack(ServerOperator{op, op, nullptr, nullptr, &op}, op, options.settings);
+    ServerStack stack(ServerOperator{op, op, nullptr, nullptr, &op, &op}, op, options.settings);
     try {
         const std::string portName(PortNames.at(size_t(options.portIndex)));
         std::cout << "Serving " << ServedDrives(AbsoluteFolder(options.settings.servedFolder), options.settings.drives)

@@ -63,7 +63,7 @@ TEST_F(WindowsHostFiles, NamesWindowsRefusesAreNeitherFoundNorMade)
     for (const char* name : {"con", "NUL.prg", "com1", "lpt2.txt", "a:b", "games/x:y", "a<b", "a|b", "a\"b", "end.",
                              "end ", "wild*", "wild?"}) {
         EXPECT_EQ(PathForCreate(files, name), std::nullopt) << name;
-        EXPECT_FALSE(MakeFolderNamed(files, name)) << name;
+        EXPECT_NE(MakeFolderNamed(files, name), 0) << name;
     }
     EXPECT_TRUE(UnfinishedSaves(dir.path()).empty());
     EXPECT_EQ(dir.Names().size(), 3u);
@@ -149,16 +149,16 @@ TEST_F(WindowsHostFiles, ASaveOverAFileReplacesItOnlyWhenComplete)
 
 TEST_F(WindowsHostFiles, ChangesAreRefusedAsWindowsRefusesThem)
 {
-    EXPECT_FALSE(RenameNamed(files, "a long name.prg", "LOCKED.PRG"));
-    EXPECT_FALSE(MakeFolderNamed(files, "GAMES"));
+    EXPECT_NE(RenameNamed(files, "a long name.prg", "LOCKED.PRG"), 0);
+    EXPECT_NE(MakeFolderNamed(files, "GAMES"), 0);
     EXPECT_FALSE(RemoveFolderNamed(files, "games"));
     EXPECT_FALSE(DeleteFileNamed(files, "games"));
-    EXPECT_TRUE(RenameNamed(files, "a long name.prg", "games/pac/Moved.prg"));
+    EXPECT_EQ(RenameNamed(files, "a long name.prg", "games/pac/Moved.prg"), 0);
     EXPECT_TRUE(dir.Read("Games/Pac/Moved.prg") == Pattern(600, 2));
     EXPECT_TRUE(DeleteFileNamed(files, "games/pac/man.prg"));
     EXPECT_TRUE(DeleteFileNamed(files, "games/pac/moved.prg"));
     EXPECT_TRUE(RemoveFolderNamed(files, "games/pac"));
-    EXPECT_TRUE(MakeFolderNamed(files, "games/New"));
+    EXPECT_EQ(MakeFolderNamed(files, "games/New"), 0);
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "Games" / "New"));
 }
 

@@ -47,26 +47,26 @@ std::unique_ptr<Folder> HostFileSystem::CurrentFolder() const
     return FolderAt(place);
 }
 
-bool HostFileSystem::ResolveEntry(const std::string& name, Place& place) const
+int HostFileSystem::ResolveEntry(const std::string& name, Place& place) const
 {
     if (!IsUsable(name))
-        return false;
+        return HostNotFound;
     const WindowsName parsed = ParseWindowsName(name);
-    if (Resolve(parsed, parsed.components.size(), place) != 0)
-        return false;
-    return !parsed.endsWithSeparator || RequireDirectory(HostPathOf(place)) == 0;
+    if (const int error = Resolve(parsed, parsed.components.size(), place))
+        return error;
+    return parsed.endsWithSeparator ? RequireDirectory(HostPathOf(place)) : 0;
 }
 
-bool HostFileSystem::ChangeDirectory(const std::string& name)
+int HostFileSystem::ChangeDirectory(const std::string& name)
 {
     Place place;
-    if (!ResolveEntry(name, place))
-        return false;
-    if (!MayEnter(HostPathOf(place)))
-        return false;
+    if (const int error = ResolveEntry(name, place))
+        return error;
+    if (const int error = MayEnter(HostPathOf(place)))
+        return error;
     currentDrive_ = place.drive;
     driveDirectories_[place.drive] = std::move(place.parts);
-    return true;
+    return 0;
 }
 
 std::string HostFileSystem::CurrentDirectory() const

@@ -43,8 +43,8 @@ public:
     // alone goes to that drive's current folder (its root at first) and
     // "X:path" starts there; the drive becomes the current drive and keeps
     // the folder for later "X:" names. The process's own current directory
-    // is left alone.
-    bool ChangeDirectory(const std::string& name);
+    // is left alone. 0 or the error code.
+    int ChangeDirectory(const std::string& name);
     // The host path of the current drive's current folder.
     std::string CurrentDirectory() const;
     // As a drive just switched on: the default drive is the current one,
@@ -66,9 +66,9 @@ private:
         std::vector<std::string> parts;
     };
 
-    // The place of an existing entry; false when any component is missing,
-    // the drive is not mapped, or the name is empty or holds 0x00.
-    bool ResolveEntry(const std::string& name, Place& place) const;
+    // 0 and `place` at an existing entry, or the error code of a missing
+    // component, a drive not mapped, or a name empty or holding 0x00.
+    int ResolveEntry(const std::string& name, Place& place) const;
     // 0 and `place` at the name's first `steps` components, or an error code.
     int Resolve(const WindowsName& name, size_t steps, Place& place) const;
     int StartOf(char drive, bool rooted, Place& place) const;

@@ -87,10 +87,12 @@ bool TransferFile::OpenForLoad(const std::string& hostPath)
 {
     Abandon();
     moved_ = 0;
+    openError_ = ERROR_FILE_NOT_FOUND;
     if (hostPath.empty())
         return false;
     auto file = std::make_unique<OpenFile>();
     file->handle = CreateFileA(LongPath(hostPath).c_str(), GENERIC_READ, Sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+    openError_ = file->handle == INVALID_HANDLE_VALUE ? int(GetLastError()) : ERROR_INVALID_FUNCTION;
     if (file->handle == INVALID_HANDLE_VALUE || GetFileType(file->handle) != FILE_TYPE_DISK)
         return false;
     open_ = std::move(file);
@@ -104,15 +106,18 @@ bool TransferFile::Create(const std::string& hostPath)
 {
     Abandon();
     moved_ = 0;
+    openError_ = ERROR_FILE_NOT_FOUND;
     if (hostPath.empty())
         return false;
     auto file = std::make_unique<OpenFile>();
     const DWORD attributes = GetFileAttributesA(LongPath(hostPath).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND)
+        openError_ = int(GetLastError());
+        if (openError_ != ERROR_FILE_NOT_FOUND)
             return false;
         file->handle = CreateFileA(LongPath(hostPath).c_str(), GENERIC_WRITE, Sharing, nullptr, CREATE_NEW, 0, nullptr);
     } else {
+        openError_ = ERROR_ACCESS_DENIED;
         if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
             return false;
         if (MayBeReplaced(hostPath))
@@ -126,11 +131,13 @@ bool TransferFile::Create(const std::string& hostPath)
             file->temp.clear();
             // A folder that takes no replacement may still let the file be
             // written; any other failure (a full disk) refuses the save.
-            if (GetLastError() != ERROR_ACCESS_DENIED)
+            openError_ = int(GetLastError());
+            if (openError_ != ERROR_ACCESS_DENIED)
                 return false;
             file->handle = file->overwrite.Begin(hostPath);
         }
     }
+    openError_ = file->handle == INVALID_HANDLE_VALUE ? int(GetLastError()) : ERROR_INVALID_FUNCTION;
     if (file->handle == INVALID_HANDLE_VALUE || GetFileType(file->handle) != FILE_TYPE_DISK)
         return false;
     open_ = std::move(file);
