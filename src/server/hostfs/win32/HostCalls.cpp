@@ -1,6 +1,6 @@
 #include "server/hostfs/HostCalls.h"
 
-#include "server/hostfs/win32/Win32Names.h"
+#include "server/hostfs/win32/WideNames.h"
 
 #include <windows.h>
 
@@ -13,7 +13,7 @@ namespace {
 
 DWORD AttributesOf(const std::string& hostPath)
 {
-    return GetFileAttributesA(LongPath(hostPath).c_str());
+    return GetFileAttributesW(LongPath(hostPath).c_str());
 }
 
 } // namespace
@@ -33,15 +33,15 @@ bool MayEnter(const std::string& hostPath)
 
 bool MakeHostDirectory(const std::string& hostPath)
 {
-    return CreateDirectoryA(LongPath(hostPath).c_str(), nullptr) != 0;
+    return CreateDirectoryW(LongPath(hostPath).c_str(), nullptr) != 0;
 }
 
 bool RemoveHostDirectory(const std::string& hostPath)
 {
-    return RemoveDirectoryA(LongPath(hostPath).c_str()) != 0;
+    return RemoveDirectoryW(LongPath(hostPath).c_str()) != 0;
 }
 
-// DeleteFileA refuses a read-only file itself; the attribute is checked here
+// DeleteFileW refuses a read-only file itself; the attribute is checked here
 // as well, so that the rule holds where the system does not enforce it (Wine
 // run by root).
 bool DeleteHostFile(const std::string& hostPath)
@@ -49,7 +49,7 @@ bool DeleteHostFile(const std::string& hostPath)
     const DWORD attributes = AttributesOf(hostPath);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
         return false;
-    return DeleteFileA(LongPath(hostPath).c_str()) != 0;
+    return DeleteFileW(LongPath(hostPath).c_str()) != 0;
 }
 
 } // namespace torvane
