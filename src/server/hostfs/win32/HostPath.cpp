@@ -31,7 +31,9 @@ std::string AbsoluteFolder(const std::string& folder)
     const std::wstring wide = WideName(folder);
     std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
     const DWORD length = GetFullPathNameW(wide.c_str(), DWORD(full.size()), full.data(), nullptr);
-    std::string absolute = length > 0 && length < full.size() ? AnsiName(std::wstring_view(full.data(), length)) : folder;
+    std::string absolute = folder;
+    if (length > 0 && length < full.size())
+        absolute = AnsiName(std::wstring_view(full.data(), length));
     while (absolute.size() > 3 && absolute.back() == '\\')
         absolute.pop_back();
     return absolute;
