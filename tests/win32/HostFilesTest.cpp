@@ -1,7 +1,8 @@
 // The Windows back ends of the host layer and the transfer file: the
-// system's own case-insensitivity, 8.3 aliases, read-only attribute and
-// no-replace move, with what every platform keeps. Under Wine the aliases
-// are Wine's hashed form, so their shape is checked, not their text.
+// system's own case-insensitivity, 8.3 aliases, read-only attribute,
+// no-replace move, names in the code page and paths past MAX_PATH, with
+// what every platform keeps. Under Wine the aliases are Wine's hashed
+// form, so their shape is checked, not their text.
 #include "server/NamedChanges.h"
 #include "server/TransferFile.h"
 #include "server/hostfs/HostFileSystem.h"

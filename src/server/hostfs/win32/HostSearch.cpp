@@ -21,7 +21,8 @@ bool IsDots(const wchar_t* name)
     return std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0;
 }
 
-// The alias is the system's own, in the code page's bytes as the long name.
+// Both names in the code page's bytes, as the ANSI calls gave them; the
+// alias is the system's own.
 SearchEntry EntryOf(const WIN32_FIND_DATAW& data)
 {
     SearchEntry entry;
