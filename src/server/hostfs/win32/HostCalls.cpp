@@ -1,6 +1,6 @@
 #include "server/hostfs/HostCalls.h"
 
-#include "server/hostfs/win32/Win32Names.h"
+#include "server/hostfs/win32/WideNames.h"
 
 #include <windows.h>
 
@@ -18,7 +18,7 @@ namespace {
 
 DWORD AttributesOf(const std::string& hostPath)
 {
-    return GetFileAttributesA(LongPath(hostPath).c_str());
+    return GetFileAttributesW(LongPath(hostPath).c_str());
 }
 
 } // namespace
@@ -38,15 +38,15 @@ int MayEnter(const std::string& hostPath)
 
 int MakeHostDirectory(const std::string& hostPath)
 {
-    return CreateDirectoryA(LongPath(hostPath).c_str(), nullptr) != 0 ? 0 : int(GetLastError());
+    return CreateDirectoryW(LongPath(hostPath).c_str(), nullptr) != 0 ? 0 : int(GetLastError());
 }
 
 int RemoveHostDirectory(const std::string& hostPath)
 {
-    return RemoveDirectoryA(LongPath(hostPath).c_str()) != 0 ? 0 : int(GetLastError());
+    return RemoveDirectoryW(LongPath(hostPath).c_str()) != 0 ? 0 : int(GetLastError());
 }
 
-// DeleteFileA refuses a read-only file itself; the attribute is checked here
+// DeleteFileW refuses a read-only file itself; the attribute is checked here
 // as well, so that the rule holds where the system does not enforce it (Wine
 // run by root).
 int DeleteHostFile(const std::string& hostPath)
@@ -56,7 +56,7 @@ int DeleteHostFile(const std::string& hostPath)
         return int(GetLastError());
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
         return ERROR_ACCESS_DENIED;
-    return DeleteFileA(LongPath(hostPath).c_str()) != 0 ? 0 : int(GetLastError());
+    return DeleteFileW(LongPath(hostPath).c_str()) != 0 ? 0 : int(GetLastError());
 }
 
 } // namespace torvane
