@@ -15,7 +15,12 @@ struct TorvaneOptions {
     bool headless = false;
     bool allowDelete = false;
     bool verbose = false;
+    std::string web;             // [ADDR:]PORT of the web page; empty: none
+    std::string webPasswordFile; // its password, in the file's first line
 };
+
+// Whether this build has the web page (--web).
+extern const bool WebPageBuilt;
 
 // Parses the command line. Nothing when the program goes on; otherwise the
 // exit status after --help, --version or a usage error (already reported).

@@ -3,6 +3,7 @@
 #include "console/ConsoleOperator.h"
 #include "console/StopRequests.h"
 #include "server/ErrorText.h"
+#include "server/OperatorFanOut.h"
 #include "server/hostfs/DriveMap.h"
 #include "server/hostfs/HostPath.h"
 
@@ -14,12 +15,18 @@ namespace torvane {
 int RunHeadless(const HeadlessOptions& options)
 {
     ConsoleOperator op(std::cout, options.portIndex, options.protectDeleting, options.verbose, InstallStopRequests());
-    ServerStack stack(ServerOperator{op, op, nullptr, nullptr, &op, &op}, op, options.settings);
+    OperatorFanOut fanOut(ServerOperator{op, op, nullptr, nullptr, &op, &op}, options.watcher);
+    const ServerOperator combined = fanOut.Combined();
+    ServerStack stack(combined, op, options.settings);
+    if (options.watcher)
+        options.watcher->ProtectDeletingSet(options.protectDeleting);
     try {
         const std::string portName(PortNames.at(size_t(options.portIndex)));
         std::cout << "Serving " << ServedDrives(AbsoluteFolder(options.settings.servedFolder), options.settings.drives)
                   << " on " << portName << " = "
                   << options.settings.devices.PathOf(portName) << std::endl;
+        for (const std::string& notice : options.notices)
+            combined.log.LogLine(notice);
         // True when it served and was stopped; false when the port failed.
         return stack.server.Start() ? 0 : 1;
     } catch (const std::exception& error) {
