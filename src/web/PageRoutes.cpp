@@ -13,6 +13,8 @@ void AddPageRoutes(httplib::Server& server)
     serve("/", PageHtml, "text/html; charset=utf-8");
     serve("/page.css", PageStyle, "text/css; charset=utf-8");
     serve("/page.js", PageScript, "text/javascript; charset=utf-8");
+    // Browsers ask for it unbidden: there is none.
+    server.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
 }
 
 } // namespace torvane
