@@ -11,6 +11,7 @@
 #include "web/WebRoutes.h"
 
 #include <cerrno>
+#include <chrono>
 
 namespace torvane {
 
@@ -81,6 +82,13 @@ std::vector<std::string> WebPage::Start()
 
     httplib::Server& server = *server_;
     server.new_task_queue = [] { return new httplib::ThreadPool(AnswerThreads); };
+    // SO_REUSEADDR alone, to listen again at once after a restart: the
+    // library's default also sets SO_REUSEPORT, which would let a second
+    // server share the port unnoticed.
+    server.set_socket_options([](socket_t socket) {
+        const int on = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
     server.set_keep_alive_timeout(KeepAliveSeconds);
     server.set_payload_max_length(LargestRequest);
     server.set_default_headers({
@@ -117,6 +125,9 @@ std::vector<std::string> WebPage::Start()
         throw std::runtime_error("web page: " + HostPortText(host, settings_.port) + ": " +
                                  (errno != 0 ? SystemErrorText(errno) : std::string("cannot listen there")));
     thread_ = std::thread([&server] { server.listen_after_bind(); });
+    // The library's stop() does nothing to a server not running yet.
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     std::vector<std::string> lines{"Web page on http://" + HostPortText(host, std::to_string(port)) + "/"};
     if (!loopback)
