@@ -87,6 +87,7 @@ void Download(RouteContext& context, const httplib::Request& request, httplib::R
     response.set_header("Content-Disposition", std::string(picture ? "inline" : "attachment") +
                                                    "; filename*=UTF-8''" + PercentEncoded(entry.name));
     // What the file holds never runs as part of the page.
+    response.headers.erase("Content-Security-Policy");
     response.set_header("Content-Security-Policy", "sandbox; default-src 'none'");
     response.set_content_provider(
         size_t(entry.size), picture ? picture : "application/octet-stream",
