@@ -34,9 +34,10 @@ struct WebPageFixture {
     {
         page = std::make_unique<WebPage>(web, settings, "COM1 = /dev/ttyS0", ticks);
         const auto lines = page->Start();
-        std::smatch port;
-        if (std::regex_search(lines.front(), port, std::regex(R"(:(\d+)/$)")))
-            client = std::make_unique<httplib::Client>("127.0.0.1", std::stoi(port[1]));
+        std::smatch found;
+        if (std::regex_search(lines.front(), found, std::regex(R"(:(\d+)/$)")))
+            port = std::stoi(found[1]);
+        client = std::make_unique<httplib::Client>("127.0.0.1", port);
         return lines;
     }
 
@@ -88,6 +89,7 @@ struct WebPageFixture {
     WebSettings web;
     FakeTicks ticks;
     std::unique_ptr<WebPage> page;
+    int port = 0;
     std::unique_ptr<httplib::Client> client;
     std::string cookie;
     std::string token;
