@@ -33,10 +33,11 @@ public:
 bool ReadPassword(const std::string& file, std::string& password, std::vector<std::string>& notices)
 {
     std::ifstream in(file);
-    if (!in || !std::getline(in, password)) {
+    if (!in) {
         UsageError("torvane", "--web-password-file " + file + ": cannot read it");
         return false;
     }
+    std::getline(in, password);
     if (!password.empty() && password.back() == '\r')
         password.pop_back();
     if (password.empty()) {
