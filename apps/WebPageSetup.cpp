@@ -5,6 +5,7 @@
 #include "link/network/NetworkEndpoint.h"
 #include "web/WebPage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,8 +68,11 @@ std::optional<int> StartWebPage(const TorvaneOptions& options, const ServerSetti
         if (!ReadPassword(options.webPasswordFile, password, started.notices))
             return UsageErrorStatus;
         web.password = std::move(password);
-    } else if (const char* password = std::getenv(PasswordVariable); password != nullptr && *password != '\0') {
+    } else if (char* password = std::getenv(PasswordVariable); password != nullptr && *password != '\0') {
         web.password = password;
+        // Wiped where it lies too: /proc/PID/environ shows the process's
+        // first environment, whatever unsetenv() takes out of environ.
+        std::fill(password, password + web.password->size(), '\0');
         ::unsetenv(PasswordVariable);
     }
     auto running = std::make_unique<RunningWebPage>(web, settings, port);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <sys/stat.h>
 
@@ -101,6 +103,9 @@ TEST(WebOptions, TheServicesSettingGivesThePasswordThroughTheEnvironment)
     ::unsetenv("TORVANE_WEB_PASSWORD");
     ASSERT_TRUE(server.WaitForOutput("Waiting for command from C64...")) << server.Errors();
     EXPECT_TRUE(LogsIn(PagePort(server), "from-settings"));
+    std::ifstream environ("/proc/" + std::to_string(server.Pid()) + "/environ");
+    const std::string environment{std::istreambuf_iterator<char>(environ), {}};
+    EXPECT_EQ(environment.find("from-settings"), std::string::npos) << "wiped from the process's environment";
     server.Signal(SIGTERM);
     EXPECT_EQ(server.Wait(), 0);
     EXPECT_EQ(server.Output().find("from-settings"), std::string::npos);
