@@ -82,14 +82,18 @@ test('a file dropped on the list is uploaded, and one of the same name replaced 
     await row(page, 'dropped.prg').waitFor();
     assert.equal(readFileSync(join(folder, 'dropped.prg'), 'utf8'), 'dropped');
 
-    page.once('dialog', (dialog) => dialog.dismiss());
+    const answered = (accept) => new Promise((resolve) => page.once('dialog', (dialog) => {
+      resolve(dialog.message());
+      if (accept) dialog.accept(); else dialog.dismiss();
+    }));
+    const refused = answered(false);
     await drop('same.prg', 'refused');
-    await page.waitForTimeout(300);
+    assert.equal(await refused, 'same.prg exists already. Replace it?');
     assert.equal(readFileSync(join(folder, 'same.prg'), 'utf8'), 'old');
 
-    const asked = new Promise((resolve) => page.once('dialog', (dialog) => { resolve(dialog.message()); dialog.accept(); }));
+    const confirmed = answered(true);
     await drop('same.prg', 'replaced');
-    assert.equal(await asked, 'same.prg exists already. Replace it?');
+    assert.equal(await confirmed, 'same.prg exists already. Replace it?');
     for (let i = 0; i < 50 && readFileSync(join(folder, 'same.prg'), 'utf8') !== 'replaced'; ++i) await page.waitForTimeout(100);
     assert.equal(readFileSync(join(folder, 'same.prg'), 'utf8'), 'replaced');
   });

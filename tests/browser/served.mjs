@@ -15,10 +15,12 @@ export function tempFolder() {
   return mkdtempSync(join(tmpdir(), 'torvane-web-'));
 }
 
-// Starts the server over `folder` with `args` added; resolves once it says
-// where the page and the C64's link listen.
-export async function startServer(folder, args = []) {
-  const child = spawn(server, ['--headless', '--device', 'COM1=listen:0', '--web', '0', '--dir', folder, ...args],
+// Starts the server over `folder` with `args` added, on the network link
+// unless on a `cable` ({ server, c64 }: the two ends' devices); resolves
+// once it says where the page is and waits for the C64.
+export async function startServer(folder, args = [], cable = null) {
+  const device = cable ? cable.server : 'listen:0';
+  const child = spawn(server, ['--headless', '--device', `COM1=${device}`, '--web', '0', '--dir', folder, ...args],
     { stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   child.stdout.on('data', (data) => { output += data; });
@@ -28,9 +30,9 @@ export async function startServer(folder, args = []) {
     const look = () => {
       const page = output.match(/Web page on (http:\/\/\S+\/)/);
       const link = output.match(/Listening on 127\.0\.0\.1:(\d+)/);
-      if (page && link) {
+      if (page && (link || cable) && output.includes('Waiting for command')) {
         clearTimeout(timer);
-        resolve({ url: page[1], linkPort: link[1] });
+        resolve({ url: page[1], c64Device: cable ? cable.c64 : `connect:127.0.0.1:${link[1]}` });
       }
     };
     child.stdout.on('data', look);
@@ -39,8 +41,8 @@ export async function startServer(folder, args = []) {
   return {
     ...found,
     output: () => output,
-    // The C64's side: torvane-client's verb over the network link.
-    c64: (...verb) => promisify(execFile)(client, ['--device', `connect:127.0.0.1:${found.linkPort}`, ...verb]),
+    // The C64's side: torvane-client's verb at the link's other end.
+    c64: (...verb) => promisify(execFile)(client, ['--device', found.c64Device, ...verb]),
     stop: () => new Promise((resolve) => {
       child.removeAllListeners('exit');
       child.on('exit', (code) => resolve(code));
