@@ -4,6 +4,7 @@
 #include "link/network/NetworkEndpoint.h"
 #include "link/network/Sockets.h"
 #include "server/hostfs/HostPath.h"
+#include "web/ConnectionQueue.h"
 #include "web/Json.h"
 #include "web/WebAccess.h"
 #include "web/WebFiles.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr const char* DefaultAddress = "127.0.0.1";
 // Threads that answer the page; an event stream keeps one.
 constexpr size_t AnswerThreads = 8;
+// Connections open at once, waiting or answered.
+constexpr int MostConnections = 32;
 // Largest upload in one request.
 constexpr size_t LargestRequest = size_t(1) << 30;
 // How long an idle connection stays open for the next request: also how
@@ -81,7 +84,7 @@ std::vector<std::string> WebPage::Start()
                              "--web-password-file FILE (or TORVANE_WEB_PASSWORD in the service's settings)");
 
     httplib::Server& server = *server_;
-    server.new_task_queue = [] { return new httplib::ThreadPool(AnswerThreads); };
+    server.new_task_queue = [] { return new ConnectionQueue(AnswerThreads, MostConnections); };
     // SO_REUSEADDR alone, to listen again at once after a restart: the
     // library's default also sets SO_REUSEPORT, which would let a second
     // server share the port unnoticed.
