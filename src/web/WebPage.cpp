@@ -26,9 +26,9 @@ constexpr size_t AnswerThreads = 8;
 constexpr int MostConnections = 32;
 // Largest upload in one request.
 constexpr size_t LargestRequest = size_t(1) << 30;
-// How long an idle connection stays open for the next request: also how
-// long the page's going away may wait for one.
-constexpr time_t KeepAliveSeconds = 2;
+// How long a connection may stay silent before its request: also how long
+// the page's going away may wait for one.
+constexpr time_t FirstRequestSeconds = 2;
 
 // The drives as the page offers them: each root as the server's layer
 // names it, the letter it answers to, and the host folder behind it.
@@ -92,7 +92,11 @@ std::vector<std::string> WebPage::Start()
         const int on = 1;
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     });
-    server.set_keep_alive_timeout(KeepAliveSeconds);
+    // One request per connection: the library waits for a next one by
+    // waking every few milliseconds, which an open page would pay for all
+    // the time it is open.
+    server.set_keep_alive_max_count(1);
+    server.set_keep_alive_timeout(FirstRequestSeconds);
     server.set_payload_max_length(LargestRequest);
     server.set_default_headers({
         {"X-Content-Type-Options", "nosniff"},
