@@ -164,3 +164,25 @@ test('on a phone-sized screen the page is one column', async () => {
     assert.ok(overflow <= 0, `the page is ${overflow} px wider than the screen`);
   }, { width: 390, height: 844 });
 });
+
+test('a page left open takes up the log again when the server starts anew', async () => {
+  const folder = servedFolder({ 'a.prg': 'a' });
+  const first = await startServer(folder);
+  const context = await chrome.browser.newContext();
+  const page = await context.newPage();
+  try {
+    await page.goto(first.url);
+    await row(page, 'a.prg').waitFor();
+    assert.equal(await first.stop(), 0);
+    const again = await startServer(folder, [], { webPort: new URL(first.url).port });
+    try {
+      await again.c64('ping');
+      await page.locator('#log li', { hasText: 'Action' }).waitFor({ timeout: 20000 });
+      assert.equal(await page.locator('#login').isHidden(), true);
+    } finally {
+      assert.equal(await again.stop(), 0);
+    }
+  } finally {
+    await context.close();
+  }
+});

@@ -29,7 +29,7 @@ const cable = await new Promise((done) => {
   });
 });
 
-const server = await startServer(folder, ['--allow-delete', '--verbose'], cable);
+const server = await startServer(folder, ['--allow-delete', '--verbose'], { cable });
 await server.c64('load', 'GAMES/BOULDER*', join(tempFolder(), 'bd.prg'));
 await server.c64('cmd', 'M:GAMES/HISCORES');
 await server.c64('save', join(folder, 'Games', 'notes.txt'), 'GAMES/NOTES.BAK');

@@ -16,11 +16,12 @@ export function tempFolder() {
 }
 
 // Starts the server over `folder` with `args` added, on the network link
-// unless on a `cable` ({ server, c64 }: the two ends' devices); resolves
-// once it says where the page is and waits for the C64.
-export async function startServer(folder, args = [], cable = null) {
+// unless on a `cable` ({ server, c64 }: the two ends' devices), the page
+// on `webPort` (a free one unless given); resolves once it says where the
+// page is and waits for the C64.
+export async function startServer(folder, args = [], { cable = null, webPort = '0' } = {}) {
   const device = cable ? cable.server : 'listen:0';
-  const child = spawn(server, ['--headless', '--device', `COM1=${device}`, '--web', '0', '--dir', folder, ...args],
+  const child = spawn(server, ['--headless', '--device', `COM1=${device}`, '--web', webPort, '--dir', folder, ...args],
     { stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   child.stdout.on('data', (data) => { output += data; });

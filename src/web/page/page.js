@@ -11,6 +11,7 @@ const page = {
   protect: true,
   events: null,
   refreshTimer: null,
+  resuming: false,
 };
 const LogLinesKept = 500;
 
@@ -35,7 +36,8 @@ async function request(url, options = {}) {
   const response = await fetch(url, options);
   let body = {};
   try { body = await response.json(); } catch (e) { body = {}; }
-  if (response.status === 401) showLogin();
+  // The session is gone (the server started anew, or logged out).
+  if (response.status === 401) resume();
   return { status: response.status, ok: response.ok, body };
 }
 
@@ -156,6 +158,13 @@ function listen() {
   events.addEventListener('transfers', (e) => showTransfers(JSON.parse(e.data)));
   events.addEventListener('protect', (e) => showProtect(JSON.parse(e.data).on));
   events.addEventListener('missed', (e) => addLog('(' + JSON.parse(e.data).count + ' lines missed)', 'missed'));
+  // The browser tries again by itself after a lost connection, not after a
+  // refusal (too many pages open, the server restarted): then the page does.
+  events.addEventListener('error', () => {
+    if (events.readyState === EventSource.CLOSED && page.events === events && page.token) {
+      setTimeout(() => { if (page.events === events) resume(); }, 5000);
+    }
+  });
 }
 
 // The files
@@ -324,11 +333,24 @@ function wire() {
   });
 }
 
-async function start() {
+// With the session the browser has, or a new one where no password is
+// needed; else the password is asked for.
+async function resume() {
+  if (page.resuming) return;
+  page.resuming = true;
+  if (page.events) page.events.close();
+  try {
+    const session = await request('/api/session');
+    if (session.body.loggedIn) await begin(session.body.token, session.body.passwordRequired);
+    else showLogin();
+  } finally {
+    page.resuming = false;
+  }
+}
+
+function start() {
   wire();
-  const session = await request('/api/session');
-  if (session.body.loggedIn) begin(session.body.token, session.body.passwordRequired);
-  else showLogin();
+  resume();
 }
 
 start();
