@@ -10,7 +10,12 @@
 
 namespace torvane {
 
-const bool WebPageBuilt = TORVANE_WEB;
+namespace {
+
+// Whether this build has the web page (--web).
+constexpr bool WebPageBuilt = TORVANE_WEB;
+
+} // namespace
 
 int PortIndexOf(const std::string& name)
 {

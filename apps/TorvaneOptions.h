@@ -19,9 +19,6 @@ struct TorvaneOptions {
     std::string webPasswordFile; // its password, in the file's first line
 };
 
-// Whether this build has the web page (--web).
-extern const bool WebPageBuilt;
-
 // Parses the command line. Nothing when the program goes on; otherwise the
 // exit status after --help, --version or a usage error (already reported).
 // `windowBuilt` says whether this build can open the window.
