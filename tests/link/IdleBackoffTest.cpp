@@ -13,7 +13,8 @@ using Pauses = std::vector<uint32_t>;
 
 // A back-off on a clock that moves only when the test moves it.
 struct Backoff {
-    explicit Backoff(uint32_t start = 0) : ticks(start, 0), backoff(ticks, [this](uint32_t ms) { pauses.push_back(ms); })
+    explicit Backoff(uint32_t start = 0)
+        : ticks(start, 0), backoff(ticks, [this](uint32_t ms) { pauses.push_back(ms); })
     {
     }
     FakeTicks ticks;
