@@ -94,7 +94,10 @@ void PrintTo(const NamedManner& manner, std::ostream* out)
 
 // Every way a C64 may answer: the lines that acknowledge and release (nAck
 // alone, Busy alone, both at once or one after the other in either order),
-// fast or slow, with the group lines in time or late.
+// fast or slow, with the group lines in time or late. Each case carries
+// bytes one way: a slow C64 that acknowledges with Busy low could miss the
+// PC's brief raise of its handshake line when the PC turns to receiving,
+// as a real one would.
 std::vector<NamedManner> Manners()
 {
     const struct {

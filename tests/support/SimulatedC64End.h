@@ -67,7 +67,8 @@ public:
     uint8_t PortIn(uint16_t port) override;
     void PortOut(uint16_t port, uint8_t value) override;
 
-    // A wait turn of the PC has passed: the C64's clock.
+    // A wait turn of the PC has passed: the C64's clock. The link's message
+    // pump calls it, once a turn.
     void Turn();
     // After `groupsFirst` more whole groups either way, the C64 never makes
     // the change of its lines that would end the PC's wait at `step`, nor
