@@ -19,9 +19,8 @@ void ConsoleOperator::LogLine(const std::string& text)
 
 void ConsoleOperator::ShowStatus(const std::string& text)
 {
-    if (!verbose_ || text == shownStatus_)
+    if (!verbose_)
         return;
-    shownStatus_ = text;
     out_.Write("[status] " + TerminalText(text));
 }
 

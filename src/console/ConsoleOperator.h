@@ -13,7 +13,7 @@ namespace torvane {
 // The operator of the headless mode: log lines go out as they happen,
 // never holding up the server (see LineBacklog), and a stop request (a
 // signal) counts as Quit. It has no progress bar and no controls to lock.
-// When verbose it also shows each new status text and sums up each
+// When verbose it also shows the status texts and sums up each
 // finished load and save in a line of its own.
 class ConsoleOperator final : public OperatorLog,
                               public OperatorSettings,
@@ -24,8 +24,6 @@ public:
                     const std::atomic<bool>& stopRequested);
 
     void LogLine(const std::string& text) override;
-    // A status that did not change is not shown again: the server sets it
-    // at every wait.
     void ShowStatus(const std::string& text) override;
     int SelectedPort() const override { return portIndex_; }
     bool ProtectDeleting() const override { return protectDeleting_; }
@@ -44,7 +42,6 @@ private:
     bool protectDeleting_;
     bool verbose_;
     const std::atomic<bool>& stopRequested_;
-    std::string shownStatus_;
     std::chrono::steady_clock::time_point drained_;
     // The transfer under way.
     Direction direction_ = Direction::Load;

@@ -39,10 +39,20 @@ size_t RepeatCollapsingLog::CycleRepeatedBy(const std::string& text) const
     return 0;
 }
 
+void RepeatCollapsingLog::ShowStatus(const std::string& text)
+{
+    if (text == status_)
+        return;
+    EndRun();
+    status_ = text;
+    log_.ShowStatus(text);
+}
+
 void RepeatCollapsingLog::Flush()
 {
     EndRun();
     recent_.clear();
+    status_.clear();
 }
 
 void RepeatCollapsingLog::EndRun()

@@ -14,14 +14,16 @@ namespace torvane {
 // itself, or a pair of lines that comes again right after itself, is
 // counted instead of logged, and when the run ends "last line repeated N
 // times" ("last 2 lines repeated N times") says how often. A line that
-// differs is never held back; a repeat is logged once its run ends. Status
-// texts pass through unchanged.
+// differs is never held back; a repeat is logged once its run ends. The
+// status is passed on when it changes (the server sets it at every wait),
+// and a change ends the run first, so that the summary is read with the
+// lines it counts.
 class RepeatCollapsingLog final : public OperatorLog {
 public:
     explicit RepeatCollapsingLog(OperatorLog& log) : log_(log) {}
 
     void LogLine(const std::string& text) override;
-    void ShowStatus(const std::string& text) override { log_.ShowStatus(text); }
+    void ShowStatus(const std::string& text) override;
     // Ends the run under way (serving has ended): its summary and the
     // lines held back are logged, and what comes next is compared afresh.
     void Flush();
@@ -38,6 +40,8 @@ private:
     void Remember(const std::string& text);
 
     OperatorLog& log_;
+    // The status last passed on.
+    std::string status_;
     // The last lines received, logged or not; the newest at the back.
     std::deque<std::string> recent_;
     // The run under way: the length of its cycle (0 when none), the whole

@@ -56,14 +56,41 @@ TEST(RepeatCollapsingLog, RunsOfALineOrAPairAreSummedUpWhenTheyEnd)
     }
 }
 
+// A Start pressed again after the port failed logs its lines and status
+// again.
 TEST(RepeatCollapsingLog, ANewSessionComparesAfresh)
 {
     RecordingOperator shown;
     RepeatCollapsingLog log(shown);
-    for (const auto& line : {"Initialising port COM2", "Can't initialize port COM2"})
-        log.LogLine(line);
-    log.Flush();
-    log.LogLine("Can't initialize port COM2");
-    log.Flush();
-    EXPECT_EQ(shown.log, Lines({"Initialising port COM2", "Can't initialize port COM2", "Can't initialize port COM2"}));
+    for (int session = 0; session < 2; ++session) {
+        log.ShowStatus("T");
+        log.LogLine("Can't initialize port COM2");
+        log.Flush();
+    }
+    EXPECT_EQ(shown.log, Lines(2, "Can't initialize port COM2"));
+    EXPECT_EQ(shown.statuses, Lines(2, "T"));
+}
+
+// The server sets the status at every wait. A change of it ends the run
+// before it: the summary stays beside the lines it counts where a front
+// end shows statuses among them (headless --verbose).
+TEST(RepeatCollapsingLog, AStatusIsPassedOnWhenItChangesAndEndsTheRunFirst)
+{
+    struct InOrder final : OperatorLog {
+        void LogLine(const std::string& text) override { shown.push_back(text); }
+        void ShowStatus(const std::string& text) override { shown.push_back("[status] " + text); }
+        Lines shown;
+    } shown;
+    RepeatCollapsingLog log(shown);
+    for (int i = 0; i < 3; ++i) {
+        log.ShowStatus("T Waiting...");
+        log.LogLine(W);
+        log.LogLine(A);
+    }
+    log.ShowStatus("T Sending file...");
+    log.LogLine("Sending file:x");
+    log.ShowStatus("T Waiting...");
+    log.LogLine(W);
+    EXPECT_EQ(shown.shown, Lines({"[status] T Waiting...", W, A, "last 2 lines repeated 2 times",
+                                  "[status] T Sending file...", "Sending file:x", "[status] T Waiting...", W}));
 }
