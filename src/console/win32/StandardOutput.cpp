@@ -1,5 +1,6 @@
 #include "console/StandardOutput.h"
 
+#include <algorithm>
 #include <windows.h>
 
 namespace torvane {
@@ -33,15 +34,21 @@ public:
 
     size_t WriteSome(std::string_view bytes) override
     {
-        DWORD written = 0;
-        // A full pipe that does not wait takes fewer bytes, or none; a
-        // failure (the reader is gone) loses them.
-        if (!WriteFile(handle_, bytes.data(), DWORD(bytes.size()), &written, nullptr))
-            return bytes.size();
-        return written;
+        // A pipe that does not wait takes a write whole or not at all: a
+        // smaller piece may fit where a larger one does not.
+        for (size_t piece = std::min(bytes.size(), LargestPiece);; piece /= 2) {
+            DWORD written = 0;
+            // A failure (the reader is gone) loses the bytes.
+            if (!WriteFile(handle_, bytes.data(), DWORD(piece), &written, nullptr))
+                return bytes.size();
+            if (written > 0 || piece <= 1)
+                return written;
+        }
     }
 
 private:
+    static constexpr size_t LargestPiece = 4096;
+
     HANDLE handle_;
     bool switched_ = false;
 };
