@@ -32,8 +32,12 @@ void RepeatCollapsingLog::LogLine(const std::string& text)
 
 size_t RepeatCollapsingLog::CycleRepeatedBy(const std::string& text) const
 {
-    for (size_t cycle = 1; cycle <= recent_.size(); ++cycle) {
-        if (text == recent_[recent_.size() - cycle])
+    const size_t count = recent_.size();
+    for (size_t cycle = 1; cycle <= LongestCycle && count >= LoggedRuns * cycle; ++cycle) {
+        bool repeating = text == recent_[count - cycle];
+        for (size_t back = 1; repeating && back <= (LoggedRuns - 1) * cycle; ++back)
+            repeating = recent_[count - back] == recent_[count - back - cycle];
+        if (repeating)
             return cycle;
     }
     return 0;
@@ -69,7 +73,7 @@ void RepeatCollapsingLog::EndRun()
 void RepeatCollapsingLog::Remember(const std::string& text)
 {
     recent_.push_back(text);
-    if (recent_.size() > LongestCycle)
+    if (recent_.size() > LoggedRuns * LongestCycle)
         recent_.pop_front();
 }
 

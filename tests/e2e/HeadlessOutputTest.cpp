@@ -75,7 +75,7 @@ Lines LoadsLogged()
 } // namespace
 
 // Each garbage byte is echoed and logs the wait and "Action": the pair is
-// logged once, then counted until a line that differs.
+// logged three times, then counted until a line that differs.
 TEST(HeadlessOutput, RepeatedLinesAreCountedUntilALineDiffers)
 {
     HeadlessOutput test;
@@ -92,7 +92,8 @@ TEST(HeadlessOutput, RepeatedLinesAreCountedUntilALineDiffers)
     EXPECT_EQ(test.server.Wait(), 0);
     EXPECT_EQ(test.server.Output(),
               StartLine(test.pty.slavePath()) +
-                  Printed(SessionLog({"Action", "last 2 lines repeated 300 times", "Sending file:x", Waiting})));
+                  Printed(SessionLog({"Action", Waiting, "Action", Waiting, "Action",
+                                      "last 2 lines repeated 298 times", "Sending file:x", Waiting})));
 }
 
 // A paused pager (or Ctrl+S) holds the output: the server goes on serving

@@ -14,10 +14,27 @@ const std::string W = "Waiting for command from C64...";
 const std::string A = "Action";
 const std::string H = "Header CRC error!!";
 
+Lines Times(int count, const Lines& lines)
+{
+    Lines all;
+    for (int i = 0; i < count; ++i)
+        all.insert(all.end(), lines.begin(), lines.end());
+    return all;
+}
+
+Lines Joined(std::initializer_list<Lines> parts)
+{
+    Lines all;
+    for (const Lines& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
 } // namespace
 
-// What reaches the log as the lines come, and once serving has ended.
-TEST(RepeatCollapsingLog, RunsOfALineOrAPairAreSummedUpWhenTheyEnd)
+// What reaches the log as the lines come, and what follows once serving
+// has ended.
+TEST(RepeatCollapsingLog, RunsOfALineOrAPairAreCountedFromTheFourthOn)
 {
     const struct {
         const char* what;
@@ -26,21 +43,24 @@ TEST(RepeatCollapsingLog, RunsOfALineOrAPairAreSummedUpWhenTheyEnd)
         Lines atEnd;
     } cases[] = {
         {"no repeats", {"a", "b", "a", "c"}, {"a", "b", "a", "c"}, {}},
-        {"a line", {"a", "a", "a", "a", "b"}, {"a", "last line repeated 3 times", "b"}, {}},
-        {"a line once", {"a", "a", "b"}, {"a", "last line repeated 1 time", "b"}, {}},
-        {"a pair", {W, A, W, A, W, A, "x"}, {W, A, "last 2 lines repeated 2 times", "x"}, {}},
-        {"a pair ended halfway", {W, A, W, A, W, "x"}, {W, A, "last 2 lines repeated 1 time", W, "x"}, {}},
-        {"a line two back without a repeat", {"a", "b", "a"}, {"a", "b"}, {"a"}},
-        {"a run at the end", {"a", "a", "a"}, {"a"}, {"last line repeated 2 times"}},
-        {"a pair at the end, halfway", {W, A, W, A, W}, {W, A}, {"last 2 lines repeated 1 time", W}},
+        {"three alike", {"a", "a", "a", "b"}, {"a", "a", "a", "b"}, {}},
+        {"a line", Joined({Times(6, {"a"}), {"b"}}), {"a", "a", "a", "last line repeated 3 times", "b"}, {}},
+        {"a line once more", Joined({Times(4, {"a"}), {"b"}}), {"a", "a", "a", "last line repeated 1 time", "b"}, {}},
+        {"a pair", Joined({Times(5, {W, A}), {"x"}}), Joined({Times(3, {W, A}), {"last 2 lines repeated 2 times", "x"}}), {}},
+        {"a pair ended halfway",
+         Joined({Times(4, {W, A}), {W, "x"}}),
+         Joined({Times(3, {W, A}), {"last 2 lines repeated 1 time", W, "x"}}),
+         {}},
+        // The payload of a bad request echoed byte by byte, then the wait.
+        {"a pair twice", Joined({{H}, Times(2, {W, A}), {W}}), Joined({{H}, Times(2, {W, A}), {W}}), {}},
+        {"a run at the end", Times(5, {"a"}), Times(3, {"a"}), {"last line repeated 2 times"}},
+        {"a pair at the end, halfway", Joined({Times(4, {W, A}), {W}}), Times(3, {W, A}), {"last 2 lines repeated 1 time", W}},
         // Garbage bytes: each logs the wait and "Action"; a 0x10 among them
         // opens a request whose header is garbage too.
         {"garbage",
-         {W, A, W, A, W, A, H, W, A, W, A, W, A, W},
-         {W, A, "last 2 lines repeated 2 times", H, W, A},
+         Joined({Times(5, {W, A}), {H}, Times(5, {W, A}), {W}}),
+         Joined({Times(3, {W, A}), {"last 2 lines repeated 2 times", H}, Times(3, {W, A})}),
          {"last 2 lines repeated 2 times", W}},
-        // A pair of equal lines is a line repeated.
-        {"a line within pairs", {"a", "a", "a", "a"}, {"a"}, {"last line repeated 3 times"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -50,25 +70,23 @@ TEST(RepeatCollapsingLog, RunsOfALineOrAPairAreSummedUpWhenTheyEnd)
             log.LogLine(line);
         EXPECT_EQ(shown.log, c.logged);
         log.Flush();
-        Lines whole = c.logged;
-        whole.insert(whole.end(), c.atEnd.begin(), c.atEnd.end());
-        EXPECT_EQ(shown.log, whole);
+        EXPECT_EQ(shown.log, Joined({c.logged, c.atEnd}));
     }
 }
 
-// A Start pressed again after the port failed logs its lines and status
-// again.
+// A Start pressed again logs its lines and status as the first did.
 TEST(RepeatCollapsingLog, ANewSessionComparesAfresh)
 {
     RecordingOperator shown;
     RepeatCollapsingLog log(shown);
-    for (int session = 0; session < 2; ++session) {
+    for (const int lines : {3, 1}) {
         log.ShowStatus("T");
-        log.LogLine("Can't initialize port COM2");
+        for (int i = 0; i < lines; ++i)
+            log.LogLine("x");
         log.Flush();
     }
-    EXPECT_EQ(shown.log, Lines(2, "Can't initialize port COM2"));
-    EXPECT_EQ(shown.statuses, Lines(2, "T"));
+    EXPECT_EQ(shown.log, Times(4, {"x"}));
+    EXPECT_EQ(shown.statuses, Times(2, {"T"}));
 }
 
 // The server sets the status at every wait. A change of it ends the run
@@ -82,7 +100,7 @@ TEST(RepeatCollapsingLog, AStatusIsPassedOnWhenItChangesAndEndsTheRunFirst)
         Lines shown;
     } shown;
     RepeatCollapsingLog log(shown);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         log.ShowStatus("T Waiting...");
         log.LogLine(W);
         log.LogLine(A);
@@ -91,6 +109,8 @@ TEST(RepeatCollapsingLog, AStatusIsPassedOnWhenItChangesAndEndsTheRunFirst)
     log.LogLine("Sending file:x");
     log.ShowStatus("T Waiting...");
     log.LogLine(W);
-    EXPECT_EQ(shown.shown, Lines({"[status] T Waiting...", W, A, "last 2 lines repeated 2 times",
-                                  "[status] T Sending file...", "Sending file:x", "[status] T Waiting...", W}));
+    EXPECT_EQ(shown.shown,
+              Joined({{"[status] T Waiting..."}, Times(3, {W, A}),
+                      {"last 2 lines repeated 1 time", "[status] T Sending file...", "Sending file:x",
+                       "[status] T Waiting...", W}}));
 }

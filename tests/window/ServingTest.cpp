@@ -142,8 +142,8 @@ TEST_P(StopWhileServing, LogsTerminatedThenEndsTheProgram)
 INSTANTIATE_TEST_SUITE_P(Window, StopWhileServing, ::testing::Values("Quit", "CloseBox"));
 
 // Each garbage byte on the cable is echoed and logs the wait and "Action":
-// the window logs the pair once and, when serving ends, how often it came
-// again.
+// the window logs the pair three times and, when serving ends, how often
+// it came again.
 TEST_F(Serving, RepeatedLinesAreCountedInTheLog)
 {
     constexpr int garbageBytes = 5;
@@ -166,5 +166,6 @@ TEST_F(Serving, RepeatedLinesAreCountedInTheLog)
         readEchoes.start();
     });
     RunUntilProgramEnds(form);
-    EXPECT_EQ(LoggedLines(form), ToQStringList(SessionLog({"Action", "last 2 lines repeated 4 times", Waiting})));
+    EXPECT_EQ(LoggedLines(form), ToQStringList(SessionLog({"Action", Waiting, "Action", Waiting, "Action",
+                                                             "last 2 lines repeated 2 times", Waiting})));
 }
