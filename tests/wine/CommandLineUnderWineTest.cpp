@@ -63,8 +63,9 @@ TEST_F(UnderWine, HelpNamesWindowsPortsAndWaysToStop)
     for (const Finished& help : {server, client})
         for (const char* linuxOnly : {"/dev/", "SIGINT", "SIGTERM", "SIGHUP"})
             EXPECT_EQ(help.output.find(linuxOnly), std::string::npos) << linuxOnly << "\n" << help.output;
-    // Only what this build has: no parallel cable, no window to start.
-    for (const char* absent : {"LPT", "parallel", "--start"})
+    // Only what this build has: no parallel cable (its window, which
+    // --start presses Start in, it has).
+    for (const char* absent : {"LPT", "parallel"})
         EXPECT_EQ(server.output.find(absent), std::string::npos) << absent << "\n" << server.output;
 }
 
