@@ -1,6 +1,7 @@
 #include "link/DevicePortOpener.h"
 #include "link/Link.h"
 #include "link/device/posix/FdPort.h"
+#include "link/network/StallWatchedConnection.h"
 #include "support/AbortAtTurn.h"
 #include "support/ByteLiterals.h"
 #include "support/FakeTicks.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -114,4 +116,44 @@ TEST(NetworkLink, FloodOfModemLineMessagesTakesTheWaitsTurns)
         EXPECT_EQ(test.link.TimedOut, c.timeoutMs > 0);
         EXPECT_EQ(test.link.AbortRequested, c.stopAtTurn > 0);
     }
+}
+
+// A peer that stops reading while the server sends: the listener goes on
+// turning away other connections, and after 30 s without a byte taken the
+// connection is dropped as a pulled cable is.
+TEST(NetworkLink, PeerThatReadsNothingIsDroppedAndOthersAreTurnedAwayMeanwhile)
+{
+    ListeningLink test("listen:0");
+    ASSERT_NE(test.port, 0) << test.notices.front();
+    const auto stalled = test.Connect(4096);
+    SendAll(*stalled, Bytes({0x10}));
+    test.link.TimeoutMs = 1000;
+    ASSERT_EQ(test.link.ReceiveByte(), 0x10);
+    ASSERT_FALSE(test.link.TimedOut);
+    const auto second = test.Connect();
+
+    // Each reading of the clock a second on: the drop comes some 30 refused
+    // writes after the peer's room ran out. Without it the send would not
+    // end; the test stops it rather than hang.
+    test.ticks.step = 1000;
+    const auto start = std::chrono::steady_clock::now();
+    test.op.onMessages = [&test, start] {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20))
+            test.link.AbortRequested = true;
+    };
+    test.link.TimeoutMs = 5000;
+    test.link.SendBytes(std::vector<uint8_t>(16 * 1024 * 1024, 0x55));
+
+    EXPECT_FALSE(test.link.AbortRequested) << "still sending";
+    EXPECT_TRUE(test.link.TimedOut);
+    EXPECT_TRUE(test.link.PortLost);
+    const auto refused = std::find_if(test.notices.begin(), test.notices.end(), [](const std::string& line) {
+        return line.ends_with(" refused: another connection is open");
+    });
+    ASSERT_NE(refused, test.notices.end()) << ::testing::PrintToString(test.notices);
+    EXPECT_EQ(test.notices.back(), "Connection closed: Connection timed out");
+    EXPECT_LT(refused, test.notices.end() - 1) << "turned away while the server waited to send";
+    uint8_t byte = 0;
+    EXPECT_FALSE(second->PollRead(byte));
+    EXPECT_EQ(second->Loss(), 0) << "closed at once";
 }
