@@ -25,9 +25,11 @@ namespace {
 struct ClientOnALine {
     ClientOnALine() : line(std::make_unique<FdPort>(pty.ReleaseMaster())), end(*line, ticks) {}
 
-    void Run(std::vector<std::string> verb)
+    // `launcher` runs the client, as nohup does.
+    void Run(std::vector<std::string> verb, std::vector<std::string> launcher = {})
     {
-        std::vector<std::string> argv{TORVANE_CLIENT_BIN, "--device", pty.slavePath()};
+        std::vector<std::string> argv = std::move(launcher);
+        argv.insert(argv.end(), {TORVANE_CLIENT_BIN, "--device", pty.slavePath()});
         argv.insert(argv.end(), verb.begin(), verb.end());
         client = std::make_unique<ChildProcess>(argv);
     }
@@ -331,4 +333,24 @@ TEST(ClientFaults, StopInsideATransferCancelsItBeforeTheClientEnds)
         EXPECT_FALSE(s.end.ReceiveByte(byte, 200)) << "sent " << int(byte);
         EXPECT_EQ(local.Names(), std::vector<std::string>{"data.bin"});
     }
+}
+
+// A stop signal the client was started with ignored stays ignored: a load
+// run under nohup outlives the terminal that started it.
+TEST(ClientFaults, StopSignalStartedIgnoredStaysIgnored)
+{
+    TempDir local;
+    ClientOnALine s;
+    s.Run({"load", "game.prg", (local.path() / "game.prg").string()}, {"/usr/bin/nohup"});
+    ASSERT_TRUE(s.Requested(ptLoad));
+    s.end.SendRaw(OkWire);
+    PeerPacket next;
+    ASSERT_EQ(s.end.ReceivePacket(next), PeerReceive::Ok);
+    s.end.SendRaw(DataWire(Pattern(255)));
+    ASSERT_EQ(s.end.ReceivePacket(next), PeerReceive::Ok);
+
+    s.client->Signal(SIGHUP);
+    s.end.SendRaw(EndWire);
+    EXPECT_EQ(s.client->Wait(), 0) << s.client->Errors();
+    EXPECT_TRUE(local.Read("game.prg") == Pattern(255));
 }

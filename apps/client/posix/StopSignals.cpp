@@ -35,6 +35,8 @@ void HoldStop(int signal)
 
 } // namespace
 
+// A signal the client was started with ignored (SIGHUP under nohup,
+// SIGINT in a shell's background job) stays ignored.
 void WatchStops()
 {
     struct sigaction action{};
@@ -43,8 +45,11 @@ void WatchStops()
     // Reads and writes of files and of the terminal go on; the line's
     // waits are polls, which a signal ends whatever the flag.
     action.sa_flags = SA_RESTART;
-    for (const int stopSignal : StopSignalNumbers)
-        sigaction(stopSignal, &action, nullptr);
+    for (const int stopSignal : StopSignalNumbers) {
+        struct sigaction before{};
+        if (sigaction(stopSignal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+            sigaction(stopSignal, &action, nullptr);
+    }
 }
 
 bool StopHeld()
