@@ -9,11 +9,11 @@
 namespace torvane {
 
 std::unique_ptr<BytePort> DevicePortOpener::OpenSerial(const std::string& portName, PortEvents& events,
-                                                       PortFailure& failure)
+                                                       TickSource& ticks, PortFailure& failure)
 {
     const std::string& device = devices_.PathOf(portName);
     if (const auto network = ParseNetworkEndpoint(device))
-        return OpenNetworkPort(*network, events, failure);
+        return OpenNetworkPort(*network, events, ticks, failure);
     auto opened = OpenSerialDevice(device, failure);
     if (!opened)
         return nullptr;

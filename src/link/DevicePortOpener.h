@@ -15,7 +15,7 @@ namespace torvane {
 class DevicePortOpener final : public PortOpener {
 public:
     explicit DevicePortOpener(DeviceMap devices) : devices_(std::move(devices)) {}
-    std::unique_ptr<BytePort> OpenSerial(const std::string& portName, PortEvents& events,
+    std::unique_ptr<BytePort> OpenSerial(const std::string& portName, PortEvents& events, TickSource& ticks,
                                          PortFailure& failure) override;
     std::unique_ptr<RegisterAccess> OpenParallel(const std::string& portName, PortFailure& failure) override;
 
