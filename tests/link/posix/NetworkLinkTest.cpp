@@ -1,4 +1,4 @@
-#include "link/DevicePortOpener.h"
+#include "link/SystemPortOpener.h"
 #include "link/Link.h"
 #include "link/device/posix/FdPort.h"
 #include "link/network/StallWatchedConnection.h"
@@ -63,7 +63,7 @@ struct ListeningLink {
 
     RecordingOperator op;
     FakeTicks ticks;
-    DevicePortOpener opener;
+    SystemPortOpener opener;
     Link link;
     Lines notices;
     uint16_t port = 0;

@@ -1,4 +1,4 @@
-#include "link/DevicePortOpener.h"
+#include "link/SystemPortOpener.h"
 
 #include "link/device/ReattachingPort.h"
 #include "link/network/NetworkPort.h"
@@ -8,7 +8,7 @@
 
 namespace torvane {
 
-std::unique_ptr<BytePort> DevicePortOpener::OpenSerial(const std::string& portName, PortEvents& events,
+std::unique_ptr<BytePort> SystemPortOpener::OpenSerial(const std::string& portName, PortEvents& events,
                                                        TickSource& ticks, PortFailure& failure)
 {
     const std::string& device = devices_.PathOf(portName);
@@ -21,7 +21,7 @@ std::unique_ptr<BytePort> DevicePortOpener::OpenSerial(const std::string& portNa
                                              std::move(opened), events);
 }
 
-std::unique_ptr<RegisterAccess> DevicePortOpener::OpenParallel(const std::string& portName, PortFailure& failure)
+std::unique_ptr<RegisterAccess> SystemPortOpener::OpenParallel(const std::string& portName, PortFailure& failure)
 {
     return OpenParallelRegisters(devices_.PathOf(portName), ParallelAddressesOf(portName).DataPort, failure);
 }
