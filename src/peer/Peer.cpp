@@ -92,13 +92,15 @@ bool Peer::ReceiveFirstByte(uint8_t& byte, int timeoutMs)
 bool Peer::AwaitByte(uint8_t& byte, int timeoutMs, bool stoppable)
 {
     const uint32_t start = ticks_.GetTickCount();
+    // Asked before every read too: while bytes keep coming the read never
+    // waits, and a signal that came between reads would go unseen.
     do {
-        if (port_.PollRead(byte))
-            return true;
         if (stoppable && stopRequested_ && stopRequested_()) {
             stopRequested_ = nullptr;
             throw PeerStopped();
         }
+        if (port_.PollRead(byte))
+            return true;
     } while (int32_t(ticks_.GetTickCount() - start) <= timeoutMs);
     return false;
 }

@@ -237,9 +237,9 @@ TEST(PeerTransfers, StopEndsATransferTheServerIsInsideOfWithCancel)
         PeerRun run(c.answers, c.echo);
         // Heard in the first wait that finds nothing to read.
         bool heard = false;
-        run.peer.StopWhen([&heard] {
-            heard = true;
-            return true;
+        run.peer.StopWhen([&run, &heard] {
+            heard = run.port.input.empty();
+            return heard;
         });
         run.port.onEmpty = [&run, &heard, late = c.late]() mutable {
             if (heard && !late.empty())
@@ -252,6 +252,21 @@ TEST(PeerTransfers, StopEndsATransferTheServerIsInsideOfWithCancel)
             EXPECT_THROW(run.Save(content), PeerStopped);
         EXPECT_EQ(run.port.output, c.sent);
     }
+}
+
+// Blocks that keep coming never leave a wait with nothing to read; a stop
+// that came meanwhile is heard before the next block all the same.
+TEST(PeerTransfers, StopIsHeardBetweenBlocksThatKeepComing)
+{
+    const auto content = Pattern(600);
+    PeerRun run({OkWire, Data(content, 0, 255), Data(content, 255, 255), Data(content, 510, 90), EndWire});
+    std::vector<uint8_t> loaded;
+    run.peer.StopWhen([&loaded] { return !loaded.empty(); });
+    const auto keep = [&loaded](std::span<const uint8_t> block) { loaded.insert(loaded.end(), block.begin(), block.end()); };
+
+    EXPECT_THROW(PeerTransfers(run.peer).Load(AsBytes("F"), keep, {}, UINT64_MAX), PeerStopped);
+    EXPECT_EQ(loaded.size(), 255u);
+    EXPECT_EQ(run.port.output, Concat({LoadRequest, Ok, Ok, Cancel}));
 }
 
 TEST(Peer, PayloadOfMoreThan255BytesIsRefusedRatherThanWrapped)
