@@ -18,8 +18,12 @@ TEST(ShortNames, AHundredThousandNumberedNamesKeepTheirAliases)
         std::snprintf(name, sizeof name, "file%06d.prg", i);
         names.emplace_back(name);
     }
-    const auto aliases = ShortNamesFor(names);
-    ASSERT_EQ(aliases.size(), names.size());
+    ShortNames shortNames;
+    for (const auto& each : names)
+        shortNames.Reserve(each);
+    std::vector<std::string> aliases;
+    for (const auto& each : names)
+        aliases.push_back(shortNames.Next(each));
 
     const std::vector<std::pair<int, std::string>> pinned{
         {0, "FILE00~1.PRG"},     {8, "FILE00~9.PRG"},     {9, "FILE0~10.PRG"},     {99, "FILE~100.PRG"},
