@@ -68,7 +68,7 @@ void AliasNumbers::Reserve(std::string_view shortName)
     if (tilde == std::string_view::npos)
         return;
     const std::string_view digits = base.substr(tilde + 1);
-    // Only a number written as an alias writes it can meet one.
+    // An alias writes its number without leading zeros: "~012" meets none.
     uint64_t number = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (digits.empty() || digits.front() == '0' || error != std::errc() || end != digits.data() + digits.size())
