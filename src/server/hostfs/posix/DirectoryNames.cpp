@@ -1,58 +1,17 @@
 #include "server/hostfs/DirectoryNames.h"
 
 #include "server/hostfs/NameCase.h"
+#include "server/hostfs/NameOrder.h"
 #include "server/hostfs/ShortName.h"
 #include "server/hostfs/WindowsName.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <dirent.h>
 #include <sys/stat.h>
 
 namespace torvane {
 
 namespace {
-
-// The order NTFS keeps: without regard to case. Ties (names equal but for
-// case) fall back to the bytes, so the order never depends on how the
-// directory happens to store them.
-bool SortsBefore(std::string_view a, std::string_view b)
-{
-    const size_t common = std::min(a.size(), b.size());
-    for (size_t i = 0; i < common; ++i) {
-        const auto x = static_cast<unsigned char>(UpperAscii(a[i]));
-        const auto y = static_cast<unsigned char>(UpperAscii(b[i]));
-        if (x != y)
-            return x < y;
-    }
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
-}
-
-// A name's place in the sort: the first 16 bytes of its capitals as two
-// numbers that compare as those bytes do (a shorter name padded with zero
-// bytes), which settle most comparisons of a large directory without
-// reading the names.
-struct SortKey {
-    uint64_t head[2];
-    uint32_t index; // of the name among those read
-};
-
-// Written out so that the compiler sees a byte-swapped load.
-uint64_t BigEndian(const unsigned char* bytes)
-{
-    return uint64_t(bytes[0]) << 56 | uint64_t(bytes[1]) << 48 | uint64_t(bytes[2]) << 40 | uint64_t(bytes[3]) << 32
-        | uint64_t(bytes[4]) << 24 | uint64_t(bytes[5]) << 16 | uint64_t(bytes[6]) << 8 | uint64_t(bytes[7]);
-}
-
-SortKey SortKeyOf(std::string_view name, uint32_t index)
-{
-    unsigned char capitals[16] = {};
-    const size_t length = std::min(name.size(), sizeof capitals);
-    for (size_t i = 0; i < length; ++i)
-        capitals[i] = static_cast<unsigned char>(UpperAscii(name[i]));
-    return {{BigEndian(capitals), BigEndian(capitals + 8)}, index};
-}
 
 // Reads the names other than "." and "..", and other than those Windows
 // would never show, handing each to `keep`, which says whether to hold on
@@ -91,18 +50,7 @@ int ReadNames(const std::string& hostPath, Keep keep, std::vector<std::string>& 
 template <typename Wanted>
 std::vector<DirectoryName> SortedWithAliases(std::vector<std::string> read, Wanted wanted)
 {
-    std::vector<SortKey> keys;
-    keys.reserve(read.size());
-    for (size_t i = 0; i < read.size(); ++i)
-        keys.push_back(SortKeyOf(read[i], uint32_t(i)));
-    std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
-        if (a.head[0] != b.head[0])
-            return a.head[0] < b.head[0];
-        if (a.head[1] != b.head[1])
-            return a.head[1] < b.head[1];
-        return SortsBefore(read[a.index], read[b.index]);
-    });
-
+    const std::vector<NameKey> keys = SortedNames(read);
     ShortNames aliases;
     for (const auto& name : read)
         aliases.Reserve(name);
