@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <unistd.h>
 
 namespace torvane::bench {
 
@@ -49,6 +50,9 @@ void Fill(const std::filesystem::path& path, const LargeFolder& folder)
     }
     for (const auto& other : folder.others)
         std::ofstream(path / other) << std::string(1000, 'x');
+    // Written out before the clock runs: the system writing 100,000 new
+    // entries back to the disk would weigh on the first figures.
+    ::sync();
 }
 
 // Milliseconds to the end of the listing or to the answer to the load.
