@@ -76,12 +76,12 @@ void AliasNumbers::Reserve(std::string_view shortName)
     taken_[std::string(base.substr(0, tilde + 1)).append(shortName.substr(dot))].Take(number);
 }
 
-std::string AliasNumbers::Next(const std::string& stem, const std::string& suffix)
+std::string AliasNumbers::Next(std::string_view stem, std::string_view suffix)
 {
     if (current_ == nullptr || stem != currentStem_ || suffix != currentSuffix_) {
         currentStem_ = stem;
         currentSuffix_ = suffix;
-        current_ = &stems_[stem + suffix];
+        current_ = &stems_[currentStem_ + currentSuffix_];
     }
     Stem& at = *current_;
     // Numbers only grow, so a number below widthEnd has the width that
@@ -91,8 +91,8 @@ std::string AliasNumbers::Next(const std::string& stem, const std::string& suffi
             // The stem makes room for the number: "LONGNA~9", "LONGN~10".
             const size_t width = DigitsOf(number);
             at.widthEnd = PowerOfTen(width);
-            at.head = stem.substr(0, width < 7 ? 7 - width : 0) + "~";
-            at.runs = &taken_[at.head + suffix];
+            at.head = std::string(stem.substr(0, width < 7 ? 7 - width : 0)) + "~";
+            at.runs = &taken_[at.head + currentSuffix_];
         }
         // Past the width's last number when others took every one left.
         const uint64_t free = at.runs->FirstFreeFrom(number);

@@ -29,7 +29,7 @@ public:
     // An 8.3 name of the directory, in capitals: no alias may equal it.
     void Reserve(std::string_view shortName);
     // `stem`: one to six characters; `suffix`: "" or "." and the extension.
-    std::string Next(const std::string& stem, const std::string& suffix);
+    std::string Next(std::string_view stem, std::string_view suffix);
 
 private:
     // Where the numbers of one stem and suffix have got to.

@@ -27,40 +27,50 @@ bool IsShortChar(char c)
     return ShortChars[static_cast<unsigned char>(c)];
 }
 
-// Appends up to `limit` characters of an alias part: blanks and dots
-// dropped, anything not allowed in an 8.3 name (bytes above 0x7F too) made "_".
-void AppendAliasPart(std::string& out, std::string_view part, size_t limit)
-{
-    const size_t end = out.size() + limit;
-    for (const char c : part) {
-        if (out.size() == end)
-            break;
-        if (c != ' ' && c != '.')
-            out += IsShortChar(c) ? UpperAscii(c) : '_';
-    }
-}
+// What an alias is made of: up to six characters of the name before its
+// last dot, then "." and up to three of its extension, if it has one that
+// leaves any: "LONGNA.PRG". Kept in place, as every name of a large
+// directory comes through here.
+class Basis {
+public:
+    static constexpr size_t PrimaryLimit = 6;
 
-struct Basis {
-    std::string primary; // at most `primaryLimit` characters
-    std::string suffix;  // "." and the extension, or nothing
+    // Keeps fewer characters of the primary part when `primaryLimit` asks.
+    explicit Basis(std::string_view name, size_t primaryLimit = PrimaryLimit)
+    {
+        name.remove_prefix(std::min(name.find_first_not_of('.'), name.size()));
+        const size_t dot = name.rfind('.');
+        Append(name.substr(0, dot), std::min(primaryLimit, PrimaryLimit));
+        if (size_ == 0)
+            text_[size_++] = '_';
+        primaryLength_ = size_;
+        if (dot != std::string_view::npos) {
+            text_[size_++] = '.';
+            Append(name.substr(dot + 1), 3);
+            if (size_ == primaryLength_ + 1)
+                --size_;
+        }
+    }
+
+    std::string_view Text() const { return {text_, size_}; }
+    std::string_view Primary() const { return Text().substr(0, primaryLength_); }
+    std::string_view Suffix() const { return Text().substr(primaryLength_); }
+
+private:
+    // Up to `limit` characters of an alias part: blanks and dots dropped,
+    // anything not allowed in an 8.3 name (bytes above 0x7F too) made "_".
+    void Append(std::string_view part, size_t limit)
+    {
+        const size_t end = size_ + limit;
+        for (size_t i = 0; i < part.size() && size_ < end; ++i)
+            if (part[i] != ' ' && part[i] != '.')
+                text_[size_++] = IsShortChar(part[i]) ? UpperAscii(part[i]) : '_';
+    }
+
+    char text_[PrimaryLimit + 4];
+    size_t size_ = 0;
+    size_t primaryLength_ = 0;
 };
-
-Basis BasisOf(std::string_view name, size_t primaryLimit = 6)
-{
-    name.remove_prefix(std::min(name.find_first_not_of('.'), name.size()));
-    const size_t dot = name.rfind('.');
-    Basis basis;
-    AppendAliasPart(basis.primary, name.substr(0, dot), primaryLimit);
-    if (basis.primary.empty())
-        basis.primary.push_back('_');
-    if (dot != std::string_view::npos) {
-        basis.suffix.push_back('.');
-        AppendAliasPart(basis.suffix, name.substr(dot + 1), 3);
-        if (basis.suffix.size() == 1)
-            basis.suffix.clear();
-    }
-    return basis;
-}
 
 } // namespace
 
@@ -94,16 +104,15 @@ std::string ShortNames::Next(std::string_view name)
 {
     if (IsShortName(name))
         return {};
-    const Basis basis = BasisOf(name);
-    return numbers_.Next(basis.primary, basis.suffix);
+    const Basis basis(name);
+    return numbers_.Next(basis.Primary(), basis.Suffix());
 }
 
 std::string AliasFamily(std::string_view name)
 {
     // An 8.3 name's first character and extension are those of its basis
     // too, so one rule serves both.
-    Basis basis = BasisOf(name, 1);
-    return basis.primary.append(basis.suffix);
+    return std::string(Basis(name, 1).Text());
 }
 
 } // namespace torvane
