@@ -92,12 +92,26 @@ std::string AliasNumbers::Next(std::string_view stem, std::string_view suffix)
             const size_t width = DigitsOf(number);
             at.widthEnd = PowerOfTen(width);
             at.head = std::string(stem.substr(0, width < 7 ? 7 - width : 0)) + "~";
-            at.runs = &taken_[at.head + currentSuffix_];
+            // With one digit the stem stands whole, and another stem's
+            // alias could only have this text with two digits or more (a
+            // longer stem cut to this one's length): only an 8.3 name can
+            // be in the way, and the numbers given need no record. In a
+            // directory of long names that differ early this spares a
+            // record for nearly every name.
+            at.shared = width > 1;
+            const std::string key = at.head + currentSuffix_;
+            if (at.shared) {
+                at.runs = &taken_[key];
+            } else {
+                const auto reserved = taken_.find(key);
+                at.runs = reserved != taken_.end() ? &reserved->second : nullptr;
+            }
         }
         // Past the width's last number when others took every one left.
-        const uint64_t free = at.runs->FirstFreeFrom(number);
+        const uint64_t free = at.runs != nullptr ? at.runs->FirstFreeFrom(number) : number;
         if (free < at.widthEnd) {
-            at.runs->Take(free);
+            if (at.shared)
+                at.runs->Take(free);
             at.last = free;
             char digits[20];
             const auto written = std::to_chars(digits, digits + sizeof digits, free);
