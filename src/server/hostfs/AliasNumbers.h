@@ -38,14 +38,14 @@ private:
         uint64_t widthEnd = 0;  // the first number with more digits than those `runs` is for
         std::string head;       // the stem cut to make room for them, and "~"
         NumberRuns* runs = nullptr; // those taken; none when nothing is in the way
-        bool shared = false;    // whether the numbers given go into `runs`
+        bool shared = false;    // whether the numbers given go into `runs` for other stems
     };
 
-    // By the text of an alias with its number left out ("LONGN~.PRG"):
-    // the number stands after the last "~", so the text and the number
-    // together name one alias. The numbers that no alias could ever take
-    // ("~0", "~007") are left out, so walking from one number to the next
-    // skips each run of others' numbers in one step, not one by one.
+    // The numbers taken, by the text of an alias with its number left out
+    // ("LONGN~.PRG"): the number stands after the last "~", so the text
+    // and the number name one alias. Kept as runs, so that a stem whose
+    // next numbers others took steps over them at once. 8.3 names with a
+    // number no alias would write ("~0", "~007") are not in it.
     std::unordered_map<std::string, NumberRuns> taken_;
     std::unordered_map<std::string, Stem> stems_; // by stem and suffix
     // The stem asked for last: a directory's names of one stem mostly

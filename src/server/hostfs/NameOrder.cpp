@@ -47,7 +47,7 @@ unsigned ByteOf(const NameKey& key, size_t position)
 // By the 16 bytes of the keys, one byte at a time from the last, each pass
 // keeping the order of the one before (a radix sort). Bytes that all keys
 // share, as numbered names share their start and extension, cost no pass:
-// in a directory of such names this is several times faster than sorting
+// in a directory of such names this takes about half as long as sorting
 // by comparison.
 void SortByHeads(std::vector<NameKey>& keys)
 {
