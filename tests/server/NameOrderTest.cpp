@@ -19,9 +19,10 @@ std::string Capitals(std::string text)
 
 std::vector<std::string> InOrder(const std::vector<std::string>& names)
 {
+    const std::deque<std::string> read(names.begin(), names.end());
     std::vector<std::string> ordered;
-    for (const auto& key : SortedNames(names))
-        ordered.push_back(names[key.index]);
+    for (const auto& key : SortedNames(read))
+        ordered.push_back(read[key.index]);
     return ordered;
 }
 

@@ -71,7 +71,7 @@ void SortByHeads(std::vector<NameKey>& keys)
 
 } // namespace
 
-std::vector<NameKey> SortedNames(const std::vector<std::string>& names)
+std::vector<NameKey> SortedNames(const std::deque<std::string>& names)
 {
     std::vector<NameKey> keys;
     keys.reserve(names.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,6 @@ struct NameKey {
 // Sorted without regard to case; names equal but for case by their bytes,
 // so the order never depends on how the directory happens to store them.
 // The keys' indexes point into `names`.
-std::vector<NameKey> SortedNames(const std::vector<std::string>& names);
+std::vector<NameKey> SortedNames(const std::deque<std::string>& names);
 
 } // namespace torvane
