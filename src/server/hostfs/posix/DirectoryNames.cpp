@@ -6,6 +6,7 @@
 #include "server/hostfs/WindowsName.h"
 
 #include <cerrno>
+#include <limits>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -48,9 +49,11 @@ int ReadNames(const std::string& hostPath, Keep keep, std::deque<std::string>& k
 }
 
 // Sorted and given their aliases, the names that `wanted` keeps, asked
-// with each name and its alias.
+// with each name and its alias, up to `most` of them: as aliases are
+// given in order, the names after the last one wanted need none.
 template <typename Wanted>
-std::vector<DirectoryName> SortedWithAliases(std::deque<std::string> read, Wanted wanted)
+std::vector<DirectoryName> SortedWithAliases(std::deque<std::string> read, Wanted wanted,
+                                             size_t most = std::numeric_limits<size_t>::max())
 {
     const std::vector<NameKey> keys = SortedNames(read);
     ShortNames aliases;
@@ -58,6 +61,8 @@ std::vector<DirectoryName> SortedWithAliases(std::deque<std::string> read, Wante
         aliases.Reserve(name);
     std::vector<DirectoryName> names;
     for (const auto& key : keys) {
+        if (names.size() == most)
+            break;
         std::string& name = read[key.index];
         std::string alias = aliases.Next(name);
         if (wanted(name, alias))
@@ -89,10 +94,10 @@ int FindDirectoryNames(const std::string& hostPath, std::string_view name, std::
     // else the matches are the names equal but for case, all 8.3 already.
     const bool aliasesCount = !IsShortName(name) || name.find('~') != std::string_view::npos;
     const std::string family = AliasFamily(name);
-    bool named = false; // an entry is called so, in some case
+    size_t named = 0; // entries called so, in some case
     const auto keep = [&](std::string_view entry) {
         const bool same = EqualNoCase(entry, name);
-        named = named || same;
+        named += same ? 1 : 0;
         return aliasesCount ? AliasFamily(entry) == family : same;
     };
     std::deque<std::string> read;
@@ -100,9 +105,11 @@ int FindDirectoryNames(const std::string& hostPath, std::string_view name, std::
     if (const int error = ReadNames(hostPath, keep, read, total))
         return error;
     names.clear();
-    // A name without a "~" is no alias: with no entry called so, nothing
-    // matches, whatever the aliases.
-    if (!named && name.find('~') == std::string_view::npos)
+    // The matches are the entries called so and, for a name with a "~",
+    // at most one whose alias it is: aliases differ from each other and
+    // from every 8.3 name. Once that many are found, the rest can wait.
+    const size_t most = named + (name.find('~') != std::string_view::npos ? 1 : 0);
+    if (most == 0)
         return 0;
     // So many names that aliases lose their first character: every name
     // counts.
@@ -111,9 +118,12 @@ int FindDirectoryNames(const std::string& hostPath, std::string_view name, std::
         if (const int error = ReadNames(hostPath, KeepAll, read, total))
             return error;
     }
-    names = SortedWithAliases(std::move(read), [&](const std::string& entry, const std::string& alias) {
-        return EqualNoCase(entry, name) || EqualNoCase(alias, name);
-    });
+    names = SortedWithAliases(
+        std::move(read),
+        [&](const std::string& entry, const std::string& alias) {
+            return EqualNoCase(entry, name) || EqualNoCase(alias, name);
+        },
+        most);
     return 0;
 }
 
