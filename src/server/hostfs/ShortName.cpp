@@ -76,6 +76,9 @@ private:
 
 bool IsShortName(std::string_view name)
 {
+    // Eight, a dot and three at most: most long names stop here.
+    if (name.size() > 12)
+        return false;
     const size_t dot = name.find('.');
     const std::string_view base = name.substr(0, dot);
     if (base.empty() || base.size() > 8)
