@@ -32,7 +32,8 @@ void AddVersionAndExitStatus(CLI::App& app, std::string_view program, std::strin
     app.footer("Exit status:\n" + std::string(exitStatus));
 }
 
-std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::string_view program)
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::string_view program,
+                                    const UsageRewording& reword)
 {
     try {
         app.parse(argc, argv);
@@ -40,7 +41,8 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::s
         // --help and --version end here too, with status 0.
         if (error.get_exit_code() == int(CLI::ExitCodes::Success))
             return app.exit(error);
-        return UsageError(program, OneLineReason(error));
+        const std::string reworded = reword ? reword(error) : std::string();
+        return UsageError(program, reworded.empty() ? OneLineReason(error) : reworded);
     }
     return std::nullopt;
 }

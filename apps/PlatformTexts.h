@@ -9,8 +9,12 @@ namespace torvane {
 // names of devices, how the user stops the server, how a shell takes a
 // word. POSIX in posix/PlatformTexts.cpp, Windows in win32/PlatformTexts.cpp.
 
-// torvane --help: what stops the headless server, the exit statuses, and
-// what --device takes before its network forms.
+// torvane --help: the cables the server drives, the ports --port takes,
+// what stops the headless server, the exit statuses, and what --device
+// takes before its network forms. Only what the platform has: Windows
+// drives no parallel cable.
+extern const std::string_view ServerCables;
+extern const std::string_view ServerPortHelp;
 extern const std::string_view HeadlessStopHelp;
 extern const std::string_view ServerExitStatusHelp;
 extern const std::string_view ServerDeviceHelp;

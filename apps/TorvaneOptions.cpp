@@ -27,24 +27,31 @@ std::string HeadlessCommandLine(int argc, char** argv)
 
 std::optional<int> ParseTorvaneOptions(int argc, char** argv, TorvaneOptions& options, bool windowBuilt)
 {
-    CLI::App app{std::string("Torvane: serves this PC's files to a Commodore 64 as its disk drive, over a serial or "
-                             "parallel cable.\n") +
+    CLI::App app{"Torvane: serves this PC's files to a Commodore 64 as its disk drive, over " +
+                 std::string(ServerCables) + " or the network.\n" +
                  (windowBuilt ? "Without --headless it opens the server window."
                               : "This build has no window: it serves with --headless only.")};
     AddVersionAndExitStatus(app, "torvane", ServerExitStatusHelp);
-    app.add_option("--port", options.port, "Port to serve on: COM1-COM4 (serial) or LPT1, LPT2 (parallel cable)")
+    app.add_option("--port", options.port, std::string(ServerPortHelp))
         ->check([](const std::string& value) {
             return PortIndexOf(value) < 0 ? "unknown port " + value + " (use COM1-COM4, LPT1, LPT2)" : std::string();
         })
-        ->capture_default_str();
+        ->type_name("NAME");
     app.add_option("--device", options.devices,
                    std::string(ServerDeviceHelp) +
                        " A serial port can be a network device instead: COM1=listen:PORT (an emulator connects; "
                        "loopback only unless listen:ADDRESS:PORT), COM1=connect:HOST:PORT (a network serial bridge); "
-                       "add ,ip232 for the IP232 framing");
-    app.add_option("--drive", options.drives, "Host folder behind a C64 drive letter, X=PATH (for names like \"c:games\")");
-    app.add_option("--dir", options.dir, "Folder to serve (default: the current folder)")->check(CLI::ExistingDirectory);
-    app.add_flag("--start", options.start, "Press Start at launch (window mode)");
+                       "add ,ip232 for the IP232 framing")
+        ->type_name("NAME=PATH");
+    app.add_option("--drive", options.drives, "Host folder behind a C64 drive letter, X=PATH (for names like \"c:games\")")
+        ->type_name("X=PATH");
+    // The check's own name would show as "DIR:DIR".
+    app.add_option("--dir", options.dir, "Folder to serve (default: the current folder)")
+        ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
+        ->type_name("DIR");
+    // A build without the window offers nothing to press.
+    if (windowBuilt)
+        app.add_flag("--start", options.start, "Press Start at launch (window mode)");
     app.add_flag("--headless", options.headless,
                  "Serve at once without a window; log lines go to standard output; " + std::string(HeadlessStopHelp));
     app.add_flag("--allow-delete", options.allowDelete, "Headless: turn \"Protect deleting\" off");

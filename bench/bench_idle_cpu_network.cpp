@@ -7,8 +7,8 @@
 // connection should answer as fast as the serial line.
 #include "cable/Pty.h"
 #include "link/TickSource.h"
+#include "link/device/posix/FdPort.h"
 #include "link/network/NetworkPort.h"
-#include "link/posix/FdPort.h"
 #include "peer/PeerTransfers.h"
 #include "speed/ProcessStats.h"
 #include "support/ChildProcess.h"
@@ -80,7 +80,7 @@ int main()
     if (std::regex_search(output, found, std::regex("Listening on 127\\.0\\.0\\.1:([0-9]+)"))) {
         PortFailure failure;
         const auto connection =
-            ConnectOnce(NetworkDevice{NetworkDevice::Role::Connect, "127.0.0.1", found[1], false}, 2000, failure);
+            ConnectOnce(NetworkEndpoint{NetworkEndpoint::Role::Connect, "127.0.0.1", found[1], false}, 2000, failure);
         listening.WaitForOutput("Connection from ");
         Report("connected, the emulator silent", IdlePercent(listening));
         served.Write("small", std::vector<uint8_t>(100, 0x55));

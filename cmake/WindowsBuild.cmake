@@ -1,9 +1,10 @@
-# The Windows build: the server and the client as console programs, and
-# with TORVANE_TESTS the core's unit tests. `make windows` cross-builds it
-# with mingw-w64, linked statically, so that the .exe files need no DLL
-# beyond the system's own, and without the window (Qt 6 for Windows is not
-# among Debian's packages; where it is installed, TORVANE_WINDOW=ON builds
-# the window from the same sources).
+# The Windows build: the server and the client as console programs, the
+# window program with Windows' own controls, and with TORVANE_TESTS the
+# core's and the window's unit tests. `make windows` cross-builds it with
+# mingw-w64, linked statically, so that the .exe files need no DLL beyond
+# the system's own (Qt 6 for Windows is not among Debian's packages; where
+# it is installed, TORVANE_WINDOW=ON builds the Qt window instead).
+enable_language(RC)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 # Optimised as the Linux build is: GCC 12 at -O3 warns falsely about
 # std::string's copies (-Wrestrict).
@@ -33,4 +34,5 @@ if(TORVANE_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   add_subdirectory(tests/win32)
+  add_subdirectory(tests/winwindow)
 endif()

@@ -31,7 +31,9 @@ errors=$("$server" --port COM2 2>&1 >/dev/null) || status=$?
 [ "$status" = 2 ] || fail "asked for the window it exits $status"
 [ "$errors" = "torvane: this build has no window: run torvane --headless --port COM2
 Try 'torvane --help' for more information." ] || fail "asked for the window it says: $errors"
-"$server" --help | grep -q "This build has no window" || fail "--help does not say that the build has no window"
+help=$("$server" --help)
+grep -q "This build has no window" <<<"$help" || fail "--help does not say that the build has no window"
+! grep -q -- --start <<<"$help" || fail "--help offers --start, which a build without the window has nothing for"
 
 TORVANE_OTHER_SERVER=$server "$load_check"
 echo "check-headless-build: the server builds without Qt and serves"

@@ -2,7 +2,7 @@
 # The Windows programs must run from a folder of their own: every DLL they
 # import has to be one that Windows itself has.
 set -euo pipefail
-system='^(KERNEL32|msvcrt|ADVAPI32|USER32|WS2_32)\.dll$'
+system='^(KERNEL32|msvcrt|ADVAPI32|USER32|GDI32|COMCTL32|WS2_32)\.dll$'
 status=0
 for exe in "$@"; do
   dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')

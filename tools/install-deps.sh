@@ -7,8 +7,9 @@
 #            the package and of the build without Qt use
 #   package  what `make deb` needs to compute the dependencies
 #   fuzz     clang and libFuzzer, for `make fuzz`
-#   windows  the mingw-w64 cross-compiler, GoogleTest's sources and Wine,
-#            for `make windows` and `make test-windows`
+#   windows  the mingw-w64 cross-compiler, GoogleTest's sources, Python
+#            (for the icon) and Wine, for `make windows` and `make test-windows`
+#   screenshot  Xvfb, Wine's fonts and ImageMagick, for `make windows-screenshot`
 # Without arguments: all but fuzz and windows.
 set -euo pipefail
 
@@ -18,7 +19,8 @@ declare -A parts=(
   [tests]="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dpkg-dev file lintian man-db systemd"
   [package]="dpkg-dev file"
   [fuzz]="clang libclang-rt-14-dev"
-  [windows]="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine wine64"
+  [windows]="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest python3 wine wine64"
+  [screenshot]="xvfb xauth fonts-wine imagemagick"
 )
 
 chosen=("$@")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# make windows-zip: the two Windows programs with the README and the
-# licence, in one zip file in the Windows build folder.
+# make windows-zip: the Windows programs with the README and its picture
+# and the licence, in one zip file in the Windows build folder.
 set -euo pipefail
 build=$1
 version=$(sed -n 's/^project(torvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -8,9 +8,12 @@ name=torvane-$version-windows
 stage=$build/$name
 rm -rf "$stage" "$build/$name.zip"
 mkdir -p "$stage"
-x86_64-w64-mingw32-strip -o "$stage/torvane.exe" "$build/torvane.exe"
-x86_64-w64-mingw32-strip -o "$stage/torvane-client.exe" "$build/torvane-client.exe"
+for program in torvane torvane-window torvane-client; do
+  x86_64-w64-mingw32-strip -o "$stage/$program.exe" "$build/$program.exe"
+done
 cp README.md "$stage/"
+mkdir -p "$stage/docs"
+cp docs/windows-window.png "$stage/docs/"
 licence=$(ls LICENSE* COPYING* LICENCE* 2>/dev/null || true)
 if [ -z "$licence" ]; then
   echo "No licence file at the top of the source tree: the zip needs one" >&2

@@ -5,6 +5,9 @@
 
 namespace torvane {
 
+const std::string_view ServerCables = "a serial or parallel cable";
+const std::string_view ServerPortHelp =
+    "Port to serve on: COM1-COM4 (serial) or LPT1, LPT2 (parallel cable); default COM1";
 const std::string_view HeadlessStopHelp = "SIGINT, SIGTERM or SIGHUP stops";
 const std::string_view ServerExitStatusHelp = "  0  stopped by Quit, the close box, Ctrl+C or SIGTERM\n"
                                               "  1  the port cannot be opened, or an error ended the server\n"

@@ -2,6 +2,8 @@
 
 namespace torvane {
 
+const std::string_view ServerCables = "a serial cable";
+const std::string_view ServerPortHelp = "Serial port to serve on: COM1-COM4; default COM1";
 const std::string_view HeadlessStopHelp = "Ctrl+C, Ctrl+Break or closing the console stops";
 const std::string_view ServerExitStatusHelp =
     "  0  stopped by Quit, the close box, Ctrl+C, Ctrl+Break or closing the console\n"
@@ -9,7 +11,7 @@ const std::string_view ServerExitStatusHelp =
     "  2  a wrong command line, or the window cannot open";
 const std::string_view ServerDeviceHelp =
     "Port behind a port name, NAME=PORT, e.g. COM1=COM7, or COM1=\\\\.\\COM12 for a port beyond COM9 (defaults: "
-    "each name is the port of that name); the parallel cable does not work on Windows.";
+    "each name is the port of that name).";
 const std::string_view ClientDeviceHelp = "Serial port wired to the server, e.g. COM3 or \\\\.\\COM12";
 
 // Quoted as a Windows program splits its command line: in double quotes, a

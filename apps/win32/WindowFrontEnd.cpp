@@ -12,10 +12,28 @@ namespace torvane {
 
 namespace {
 
-// The window program has the same console and handles its events itself;
-// this one only waits for it to end.
-BOOL WINAPI LeaveToTheWindow(DWORD)
+// The window program's thread, whose window a stop request closes.
+DWORD windowThread = 0;
+
+BOOL CALLBACK CloseShownWindow(HWND window, LPARAM)
 {
+    if (IsWindowVisible(window))
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+// Ctrl+C, Ctrl+Break and closing the console close the window as its close
+// box does, so that the program ends as Quit ends it: the server stops and
+// the port is given back as it was found. Runs on a thread of its own,
+// which the system starts for the event.
+BOOL WINAPI CloseTheWindow(DWORD event)
+{
+    EnumThreadWindows(windowThread, CloseShownWindow, 0);
+    // Once this returns from a close, log-off or shut-down event the system
+    // ends this program: wait here for the window program to end, which
+    // ends this one with its status.
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+        Sleep(INFINITE);
     return TRUE;
 }
 
@@ -39,11 +57,14 @@ int RunWindowFrontEnd(int argc, char** argv)
     PROCESS_INFORMATION window{};
     if (!CreateProcessA(program.c_str(), GetCommandLineA(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &window)) {
-        std::cerr << "torvane: cannot open the window: " << program << ": " << SystemErrorText(int(GetLastError()))
-                  << "; run " << HeadlessCommandLine(argc, argv) << " to serve without it" << std::endl;
+        // Taken at once: writing to the console sets the last error again.
+        const int error = int(GetLastError());
+        std::cerr << "torvane: cannot open the window: " << program << ": " << SystemErrorText(error) << "; run "
+                  << HeadlessCommandLine(argc, argv) << " to serve without it" << std::endl;
         return RuntimeErrorStatus;
     }
-    SetConsoleCtrlHandler(LeaveToTheWindow, TRUE);
+    windowThread = window.dwThreadId;
+    SetConsoleCtrlHandler(CloseTheWindow, TRUE);
     WaitForSingleObject(window.hProcess, INFINITE);
     DWORD status = RuntimeErrorStatus;
     GetExitCodeProcess(window.hProcess, &status);

@@ -8,8 +8,8 @@
 #include "cable/CableSimulator.h"
 #include "cable/Pty.h"
 #include "link/TickSource.h"
-#include "link/posix/FdPort.h"
-#include "link/serial/SerialPort.h"
+#include "link/device/posix/FdPort.h"
+#include "link/serial/SerialDevice.h"
 #include "peer/PeerTransfers.h"
 #include "support/TempDir.h"
 

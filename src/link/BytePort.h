@@ -1,18 +1,12 @@
 #pragma once
 
-#include "link/PortEvents.h"
-#include "link/PortFailure.h"
-#include "link/parallel/RegisterAccess.h"
-
 #include <cstdint>
 #include <cstddef>
-#include <memory>
 #include <span>
-#include <string>
 
 namespace torvane {
 
-// The device under ReceiveByte/SendByte. Each call is one poll: the link
+// The port under ReceiveByte/SendByte. Each call is one poll: the link
 // layer wraps it in its own wait loops, time limits and abort checks.
 class BytePort {
 public:
@@ -29,23 +23,6 @@ public:
     {
         return !bytes.empty() && TryWrite(bytes.front()) ? 1 : 0;
     }
-};
-
-// Opens what is behind a port name.
-class PortOpener {
-public:
-    virtual ~PortOpener() = default;
-    // A serial port ("COM1" ...): a serial device, or a network device in
-    // its place. Returns null when it cannot be opened, saying why in
-    // `failure` where there is more to say than that; may throw when it
-    // opened but cannot be set up. The port tells `events` what becomes of
-    // its device while it serves.
-    virtual std::unique_ptr<BytePort> OpenSerial(const std::string& portName, PortEvents& events,
-                                                 PortFailure& failure) = 0;
-    // The registers of a parallel port ("LPT1", "LPT2"), held for this
-    // program. Returns null and says why in `failure` when they cannot be
-    // had.
-    virtual std::unique_ptr<RegisterAccess> OpenParallel(const std::string& portName, PortFailure& failure) = 0;
 };
 
 } // namespace torvane

@@ -18,7 +18,7 @@ bool Link::OpenPort(const std::string& portName)
     cable_.reset();
     PortFailure failure;
     if (!IsParallelPort(PortName)) {
-        comHandle_ = opener_.OpenSerial(PortName, *this, failure);
+        comHandle_ = opener_.OpenSerial(PortName, *this, ticks_, failure);
         if (!comHandle_ && !failure.device.empty())
             OpenFailure = failure;
         return comHandle_ != nullptr;
@@ -28,7 +28,9 @@ bool Link::OpenPort(const std::string& portName)
         OpenFailure = failure;
         return false;
     }
-    cable_ = std::make_unique<ParallelCable>(*this, std::move(registers), PortName);
+    // The cable sees the link only through its wait turns.
+    WaitTurns& waits = *this;
+    cable_ = std::make_unique<ParallelCable>(waits, std::move(registers), PortName);
     return true;
 }
 
@@ -56,6 +58,12 @@ void Link::DeviceLost(const std::string& line)
 {
     PortLost = true;
     PortNotice(line);
+}
+
+void Link::NewPeer()
+{
+    if (PeerChanged)
+        PeerChanged();
 }
 
 void Link::BeginTransfer()

@@ -2,7 +2,11 @@
 
 #include "link/BytePort.h"
 #include "link/MessagePump.h"
+#include "link/PortEvents.h"
+#include "link/PortFailure.h"
+#include "link/PortOpener.h"
 #include "link/TickSource.h"
+#include "link/WaitTurns.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +22,7 @@ class ParallelCable;
 // The byte channel to the C64 and the clock that bounds every wait on it.
 // Callers set TimeoutMs before a transfer and read TimedOut and
 // AbortRequested after it; a byte counts only when both are false.
-class Link : private PortEvents {
+class Link : private PortEvents, private WaitTurns {
 public:
     Link(MessagePump& pump, TickSource& ticks, PortOpener& opener);
     ~Link();
@@ -33,7 +37,7 @@ public:
     // to stop.
     void ProcessMessages();
     // One turn of a wait: process pending messages, then check the limit.
-    void WaitTick();
+    void WaitTick() override;
     uint8_t ReceiveByte();
     void SendByte(uint8_t value);
     // SendByte for each byte in order, stopping after one that timed out.
@@ -50,6 +54,9 @@ public:
     // Where the port's own lines go: what it opened, connections, a device
     // lost or back. The server logs them.
     std::function<void(const std::string&)> LogNotice;
+    // Called when a new peer takes the port (a new network connection), so
+    // that it starts as with a drive just switched on.
+    std::function<void()> PeerChanged;
     // Raised when the port's device went away, and left raised until the
     // server has given up what it was doing over it: meanwhile every wait
     // runs out after its first turn, and no new device is taken.
@@ -59,7 +66,9 @@ private:
     void BeginTransfer();
     void PortNotice(const std::string& line) override;
     void DeviceLost(const std::string& line) override;
+    void NewPeer() override;
     bool ReadyForDevice() const override { return !PortLost; }
+    bool TimedOutOrAborted() const override { return TimedOut || AbortRequested; }
 
     MessagePump& pump_;
     TickSource& ticks_;

@@ -1,6 +1,6 @@
 #include "link/PortChoice.h"
 
-#include "link/network/NetworkDevice.h"
+#include "link/network/NetworkEndpoint.h"
 
 #include <cctype>
 #include <stdexcept>
@@ -26,7 +26,7 @@ void DeviceMap::Override(const std::string& assignment)
     std::string device = assignment.substr(eq + 1);
     // A network form is checked now, so that a mistake in it stops the
     // program before anything is served.
-    if (ParseNetworkDevice(device) && IsParallelPort(name))
+    if (ParseNetworkEndpoint(device) && IsParallelPort(name))
         throw std::invalid_argument(name + " is a parallel port; only COM1-COM4 can be network devices");
     it->second = std::move(device);
 }

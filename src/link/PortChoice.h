@@ -13,7 +13,7 @@ inline constexpr std::array<std::string_view, 6> PortNames{"COM1", "COM2", "COM3
 bool IsParallelPort(std::string_view portName);
 
 // Port name -> device path (or for COM1-COM4 a network device, see
-// NetworkDevice.h), with the platform's defaults until overridden:
+// NetworkEndpoint.h), with the platform's defaults until overridden:
 // /dev/ttyS0-3 and /dev/parport0-1, on Windows the port names themselves.
 class DeviceMap {
 public:

@@ -39,6 +39,9 @@ inline constexpr std::array<uint8_t, 23> ListTrailer{
 // holds it, without its closing 0x00 and the zero link.
 std::string HostListTotalText();
 
+// A listing, load address included, fills at most the C64's 64 KB.
+inline constexpr size_t MaxListingBytes = 0x10000;
+
 // Link, line number and a text of 27 characters with its 0x00.
 inline constexpr size_t ListEntrySize = 32;
 inline constexpr size_t ListNameLimit = 16;

@@ -13,6 +13,14 @@ public:
     explicit FileError(int code);
     // A write that stored fewer bytes than asked.
     static FileError DiskFull();
+
+    int Code() const { return code_; }
+    // No room left for what was written: the disk or the user's quota is
+    // full, or the file may grow no larger.
+    bool IsDiskFull() const;
+
+private:
+    int code_;
 };
 
 } // namespace torvane

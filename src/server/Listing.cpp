@@ -1,5 +1,7 @@
 #include "server/Server.h"
 
+#include "link/SystemError.h"
+
 namespace torvane {
 
 // The directory listing: its image is built whole, then sent like a loaded
@@ -9,10 +11,13 @@ void Server::ListBuild()
 {
     ShowStatus("Sending directory...");
     LogLine("Sending file:" + XferName);
-    // Throws when the directory cannot be read: the C64 gets no answer.
-    Listing.BuildListing(*files_.CurrentFolder());
-    // The image is never empty: it always holds its title and total lines.
-    AnswerOpen(true, ssListAwait);
+    // A folder that cannot be read (removed, or no longer ours to read) is
+    // answered as a file that cannot be opened. A listing that was built is
+    // never empty: it always holds its title and total lines.
+    const int error = Listing.BuildListing(*files_.CurrentFolder());
+    AnswerOpen(error == 0, ssListAwait);
+    if (error != 0)
+        LogLine("Cannot read " + XferName + ": " + SystemErrorText(error));
 }
 
 // A ptEnd from the C64 stops a listing early.

@@ -1,6 +1,5 @@
 #include "server/ListingImage.h"
 
-#include "link/SystemError.h"
 #include "protocol/ListingFormat.h"
 
 #include <algorithm>
@@ -45,11 +44,11 @@ void ListingImage::PutLineText(const std::string& text)
     ListPut(0x00);
 }
 
-void ListingImage::BuildListing(const Folder& folder)
+int ListingImage::BuildListing(const Folder& folder)
 {
     FolderListing listing;
     if (const int error = folder.List(MaxListedEntries, listing))
-        throw SystemError(error);
+        return error;
     ListPos = 0;
     ListPut(uint8_t(ListLoadAddress & 0xFF));
     ListPut(uint8_t(ListLoadAddress >> 8));
@@ -67,6 +66,7 @@ void ListingImage::BuildListing(const Folder& folder)
     ListPut(0x00);
     ListLength = ListPos;
     ListPos = 0;
+    return 0;
 }
 
 size_t ListingImage::ListTake(std::span<uint8_t> into)

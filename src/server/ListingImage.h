@@ -17,9 +17,9 @@ public:
     // line and the trailer: 2046, for an image of 65531 bytes.
     static constexpr size_t MaxListedEntries = 2046;
 
-    // Lists `folder` as it shows itself, and rewinds for ListTake. Throws
-    // SystemError with the folder's code when it cannot be read.
-    void BuildListing(const Folder& folder);
+    // Lists `folder` as it shows itself, and rewinds for ListTake. 0, or
+    // the folder's error code when it cannot be read.
+    int BuildListing(const Folder& folder);
     // Copies the next bytes of the image into `into`, as many as fit;
     // 0 once the image is exhausted.
     size_t ListTake(std::span<uint8_t> into);

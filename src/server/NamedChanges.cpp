@@ -1,5 +1,7 @@
 #include "server/NamedChanges.h"
 
+#include "server/hostfs/HostCalls.h"
+
 namespace torvane {
 
 namespace {
@@ -13,23 +15,27 @@ std::string WithoutTrailingSeparators(std::string name)
 
 } // namespace
 
-bool MakeFolderNamed(const HostFileSystem& files, const std::string& name)
+int MakeFolderNamed(const HostFileSystem& files, const std::string& name)
 {
     const auto [folder, last, error] = files.Locate(WithoutTrailingSeparators(name));
-    return folder && folder->MakeFolder(last);
+    return folder ? folder->MakeFolder(last) : error;
 }
 
-bool RenameNamed(const HostFileSystem& files, const std::string& oldName, const std::string& newName)
+int RenameNamed(const HostFileSystem& files, const std::string& oldName, const std::string& newName)
 {
     const std::string oldTrimmed = WithoutTrailingSeparators(oldName);
     const bool mustBeFolder = oldTrimmed.size() != oldName.size();
     const auto from = files.Locate(oldTrimmed);
+    if (!from.folder)
+        return from.error;
     const auto to = files.Locate(newName);
+    if (!to.folder)
+        return to.error;
     SearchEntry entry;
-    if (!from.folder || !to.folder || !from.folder->Lookup(from.name, entry))
-        return false;
+    if (const int error = from.folder->Lookup(from.name, entry))
+        return error;
     if (mustBeFolder && (entry.Attr & faDirectory) == 0)
-        return false;
+        return HostNotADirectory;
     return from.folder->Rename(entry, *to.folder, to.name);
 }
 

@@ -3,6 +3,7 @@
 #include "link/Link.h"
 #include "packet/PacketLayer.h"
 #include "server/ParsedCommand.h"
+#include "server/FileError.h"
 #include "server/ListingImage.h"
 #include "server/ServerOperator.h"
 #include "server/ServerState.h"
@@ -51,6 +52,8 @@ private:
     void ShowStatus(std::string_view activity);
     void SetProgressPosition(int position);
     void SetProgressEnabled(bool enabled);
+    // Tells the operator why the line logged last came out as it did.
+    void Explain(const std::string& reason);
     // Asked while a file does not answer: the user's stop, after the
     // pending messages.
     bool StopRequested();
@@ -69,6 +72,11 @@ private:
     // The transfer was broken off: a save over an existing file leaves it
     // as it was. Goes back to waiting for a command.
     void BreakOffTransfer();
+    // A block that cannot be read or written: the C64 is answered ptError
+    // in its place, the log says why, a save's old file stays as it was,
+    // and the server goes back to waiting for a command.
+    void FailTransfer(const std::string& reason);
+    std::string SaveFailure(const FileError& error) const;
     // Tells the observer that a load or save reached its ptEnd and ended.
     void ReportTransferFinished();
     void AnswerOpen(bool opened, TServerState next);

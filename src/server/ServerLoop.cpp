@@ -16,11 +16,14 @@ Server::Server(const ServerOperator& op, Link& link, PacketLayer& packets, HostF
     : op_(op), link_(link), packets_(packets), files_(files)
 {
     link_.LogNotice = [this](const std::string& line) { LogLine(line); };
+    // A new emulator run, say: it finds the drive as just switched on.
+    link_.PeerChanged = [this] { files_.ResetDrives(); };
 }
 
 Server::~Server()
 {
     link_.LogNotice = nullptr;
+    link_.PeerChanged = nullptr;
 }
 
 bool Server::Start()
@@ -115,6 +118,12 @@ void Server::ShowStatus(std::string_view activity)
     op_.log.ShowStatus(std::string(ProductTitle) + ' ' + std::string(activity));
 }
 
+void Server::Explain(const std::string& reason)
+{
+    if (op_.reasons)
+        op_.reasons->ExplainLastLine(reason);
+}
+
 bool Server::StopRequested()
 {
     link_.ProcessMessages();
@@ -164,6 +173,9 @@ void Server::ReadRequest()
         case ptLoad: State = ssLoadName; break;
         case ptSave: State = ssSaveName; break;
         case ptDiskCommand: State = ssCommandParse; break;
+        // The other side opened the transaction only to see it answered
+        // (torvane-client's ping) and ends it: no request is coming.
+        case ptCancel: State = ssWaitCommand; break;
         default: break; // not a request: wait for one under the same limit
         }
         return;

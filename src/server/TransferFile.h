@@ -29,7 +29,10 @@ public:
     // as root), a directory, or a name that cannot be created. A new name
     // is created and written as the blocks come; a regular file that exists
     // gets its new content in a temporary file beside it, or, in a folder
-    // where that cannot be made, in place as before.
+    // that takes no such file or would not let it take the old file's
+    // place, in a temporary file in the system's temporary folder, and is
+    // then opened for writing here, so that a refusal shows before the
+    // first block.
     bool Create(const std::string& hostPath);
     // On an open file only. Throw FileError on failure; Write throws "Disk full" when the file
     // takes part of a block and then no more. When the user asks to stop
@@ -39,13 +42,16 @@ public:
     size_t Read(std::span<uint8_t> into) override;
     void Write(std::span<const uint8_t> bytes) override;
     // The transfer is complete: a save's new content takes the old file's
-    // place with its permission bits. Throws FileError when closing or
-    // replacing fails; the old file then stays as it was.
+    // place with its permission bits, or is written over the old file.
+    // Throws FileError when closing or replacing fails, or when the disk
+    // has no room for writing over; the old file then stays as it was.
     void Close() override;
     // The transfer was broken off: a save over an existing file leaves it
     // as it was, a save to a new name keeps what was written. Never throws.
     void Abandon() noexcept;
     bool IsOpen() const { return open_ != nullptr; }
+    // Why the last OpenForLoad or Create failed: the system's error code.
+    int OpenError() const { return openError_; }
     // Bytes read or written since the file was opened; kept after Close.
     uint64_t BytesMoved() const override { return moved_; }
 
@@ -57,6 +63,7 @@ private:
     StopCheck stopRequested_;
     std::unique_ptr<OpenFile> open_;
     uint64_t moved_ = 0;
+    int openError_ = 0;
 };
 
 } // namespace torvane

@@ -1,3 +1,5 @@
+#include "link/SystemError.h"
+#include "server/FileError.h"
 #include "server/ProgressPosition.h"
 #include "server/RequestName.h"
 #include "server/Server.h"
@@ -49,6 +51,20 @@ void Server::BreakOffTransfer()
     State = ssWaitCommand;
 }
 
+void Server::FailTransfer(const std::string& reason)
+{
+    packets_.SendStatus(ptError, SendTimeoutMs);
+    BreakOffTransfer();
+    LogLine(reason);
+}
+
+std::string Server::SaveFailure(const FileError& error) const
+{
+    if (error.IsDiskFull())
+        return "Disk full: " + XferName + " not saved";
+    return "Cannot write " + XferName + ": " + SystemErrorText(error.Code());
+}
+
 void Server::ReportTransferFinished()
 {
     if (op_.transfers)
@@ -80,9 +96,10 @@ void Server::LoadName()
 void Server::OpenForLoad()
 {
     ShowStatus("Sending file...");
-    const auto [folder, pattern, error] = files_.Locate(XferName);
+    const auto [folder, pattern, locateError] = files_.Locate(XferName);
     SearchRec found;
-    const bool matched = folder && folder->SearchFirst(found, pattern, LoadableOnly) == 0;
+    int error = folder ? folder->SearchFirst(found, pattern, LoadableOnly) : locateError;
+    const bool matched = error == 0;
     if (matched) {
         // "games/pac*" finds "Pacman.prg" in games: keep the directory part.
         XferName.replace(XferName.size() - pattern.size(), pattern.size(), found.Name);
@@ -95,9 +112,11 @@ void Server::OpenForLoad()
     LogLine("Sending file:" + XferName);
 
     if (matched)
-        XferSource = folder->OpenForLoad(found, [this] { return StopRequested(); });
+        XferSource = folder->OpenForLoad(found, [this] { return StopRequested(); }, error);
     const bool opened = XferSource != nullptr;
     AnswerOpen(opened, ssLoadAwait);
+    if (!opened)
+        Explain(XferName + " not sent: " + SystemErrorText(error));
     if (opened && op_.transfers)
         op_.transfers->TransferOpened(TransferObserver::Direction::Load, XferName);
 }
@@ -152,7 +171,14 @@ void Server::LoadAwait()
 
 void Server::LoadBlock()
 {
-    switch (SendNextBlock([this](std::span<uint8_t> into) { return XferSource->Read(into); }, ssLoadAwait)) {
+    BlockSent sent = BlockSent::Nothing;
+    try {
+        sent = SendNextBlock([this](std::span<uint8_t> into) { return XferSource->Read(into); }, ssLoadAwait);
+    } catch (const FileError& error) {
+        FailTransfer("Cannot read " + XferName + ": " + SystemErrorText(error.Code()));
+        return;
+    }
+    switch (sent) {
     case BlockSent::Data:
         ProgressCount += ProgressPerPacket;
         SetProgressPosition(ProgressPosition(ProgressCount, XferSize));
@@ -172,11 +198,13 @@ void Server::SaveName()
 
 void Server::OpenForSave()
 {
-    const auto [folder, name, error] = files_.Locate(XferName);
+    auto [folder, name, error] = files_.Locate(XferName);
     if (folder)
-        XferSink = folder->CreateForSave(name, [this] { return StopRequested(); });
+        XferSink = folder->CreateForSave(name, [this] { return StopRequested(); }, error);
     const bool created = XferSink != nullptr;
     AnswerOpen(created, ssSaveAwait);
+    if (!created)
+        Explain(XferName + " not saved: " + SystemErrorText(error));
     if (created && op_.transfers)
         op_.transfers->TransferOpened(TransferObserver::Direction::Save, XferName);
 }
@@ -194,8 +222,12 @@ void Server::SaveAwait()
     const TPacket& rx = packets_.RxPacket;
     switch (rx.PacketType) {
     case ptData:
-        // A failed or short write throws: the block is never acknowledged.
-        XferSink->Write(std::span(rx.Data).first(rx.Length));
+        try {
+            XferSink->Write(std::span(rx.Data).first(rx.Length));
+        } catch (const FileError& error) {
+            FailTransfer(SaveFailure(error));
+            return;
+        }
         // Given up at the user's stop: the block is not acknowledged.
         if (!link_.AbortRequested)
             State = ssSaveAck;
@@ -205,7 +237,14 @@ void Server::SaveAwait()
         packets_.SendPacket(SendTimeoutMs);
         break;
     case ptEnd:
-        EndTransfer();
+        // The C64 waits for no answer to its ptEnd: a save that cannot be
+        // put in place is only logged.
+        try {
+            EndTransfer();
+        } catch (const FileError& error) {
+            LogLine(SaveFailure(error));
+            return;
+        }
         ReportTransferFinished();
         break;
     case ptCancel: BreakOffTransfer(); break;

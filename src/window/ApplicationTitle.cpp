@@ -1,14 +1,14 @@
 #include "window/ApplicationTitle.h"
 
-#include <QFileInfo>
+#include "serverwindow/WindowTexts.h"
+
 #include <QGuiApplication>
 
 namespace torvane {
 
 QString DefaultApplicationTitle(const QString& programFile)
 {
-    const QString name = QFileInfo(programFile).completeBaseName();
-    return name.left(1) + name.mid(1).toLower();
+    return QString::fromStdString(ProgramFileTitle(programFile.toStdString()));
 }
 
 // Qt's user-visible application name is the display name; until one is set

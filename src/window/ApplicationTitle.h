@@ -6,8 +6,7 @@ namespace torvane {
 
 // The application title: the text of the program's taskbar entry, and the
 // caption of the error box. Until the first status it is the program
-// file's name without its extension, first letter as in the file name and
-// the rest in lower case ("/opt/TORVANE.bin" -> "Torvane").
+// file's title (ProgramFileTitle).
 QString DefaultApplicationTitle(const QString& programFile);
 
 QString ApplicationTitle();

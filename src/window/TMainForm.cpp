@@ -1,10 +1,9 @@
 #include "window/TMainForm.h"
 
 #include "Version.h"
-#include "link/PortChoice.h"
-#include "link/network/NetworkDevice.h"
-#include "server/ErrorText.h"
 #include "server/hostfs/HostPath.h"
+#include "serverwindow/WindowLayout.h"
+#include "serverwindow/WindowTexts.h"
 #include "window/ApplicationTitle.h"
 
 #include <QCloseEvent>
@@ -13,11 +12,13 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QMessageBox>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QToolTip>
 #include <QWindow>
 
 #include <algorithm>
-#include <exception>
 #include <optional>
 
 // The icon is compiled into this static library; its resources must be
@@ -31,31 +32,31 @@ namespace torvane {
 
 namespace {
 
-const QPoint OuterPosition(331, 284);
-const QSize OuterSize(425, 368);
-
 QString FromView(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// The fifth line names the served folder, shortened in its middle where it
-// would not fit the pane's width.
-QString Banner(const QString& servedFolder, const QFontMetrics& metrics, int width)
+QRect Placed(const ControlBox& box)
 {
-    const QString product = FromView(ProductName);
-    return FromView(ProductTitle) + " - this PC as a disk drive for the C64\n"
-         + "Written by the " + product + " developers\n"
-         + "\n"
-         + "Contact, source and how to build it: see README.md\n"
-         + metrics.elidedText("Serving " + servedFolder, Qt::ElideMiddle, width) + "\n";
+    return {box.left, box.top, box.width, box.height};
 }
 
-// Verdana at 11 pixels; where it is missing, the closest sans of that size.
+// The line that names the served folder is shortened in its middle where
+// it would not fit the pane's width.
+QString Banner(const ServerSettings& settings, const QFontMetrics& metrics, int width)
+{
+    QString banner;
+    for (const std::string& line : BannerHead())
+        banner += QString::fromStdString(line) + "\n";
+    const std::string drives = ServedDrivesLine(AbsoluteFolder(settings.servedFolder), settings.drives);
+    return banner + metrics.elidedText(QString::fromStdString(drives), Qt::ElideMiddle, width) + "\n";
+}
+
 QFont ControlFont()
 {
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(11);
+    QFont font(FromView(ControlFontFamily));
+    font.setPixelSize(ControlFontPixels);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
@@ -79,17 +80,23 @@ QString OneLine(QString text)
     return text;
 }
 
+// Why a log line's outcome came out as it did, kept with the line.
+struct LineReason final : QTextBlockUserData {
+    explicit LineReason(QString reason) : text(std::move(reason)) {}
+    QString text;
+};
+
 } // namespace
 
 TMainForm::TMainForm(const ServerSettings& settings, int portIndex)
-    : stack_(ServerOperator{*this, *this, this, this}, *this, settings)
+    : stack_(ServerOperator{*this, *this, this, this, nullptr, this}, *this, settings)
 {
     InitWindowResources();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(QStringLiteral(":/torvane/TorvaneIcon.xpm")));
     setFont(ControlFont());
-    move(OuterPosition); // before the window exists: the frame's corner
+    move(WindowFrame.left, WindowFrame.top); // before the window exists: the frame's corner
     FitOuterSize();
     CreateControls(settings);
     rgPort->SetItemIndex(portIndex);
@@ -99,46 +106,42 @@ TMainForm::TMainForm(const ServerSettings& settings, int portIndex)
 void TMainForm::CreateControls(const ServerSettings& settings)
 {
     Memo1 = new QPlainTextEdit(this);
-    Memo1->setGeometry(8, 104, 401, 177);
+    Memo1->setGeometry(Placed(LogPaneBox));
     Memo1->setReadOnly(true);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->viewport()->installEventFilter(this);
     // The width a line has before it wraps; the viewport is not laid out yet.
     const int lineWidth = Memo1->contentsRect().width() - 2 * int(Memo1->document()->documentMargin());
-    Memo1->setPlainText(Banner(QString::fromStdString(AbsoluteFolder(settings.servedFolder)), Memo1->fontMetrics(),
-                               lineWidth));
+    Memo1->setPlainText(Banner(settings, Memo1->fontMetrics(), lineWidth));
 
-    btnQuit1 = new QPushButton(QStringLiteral("Quit"), this);
-    btnQuit1->setGeometry(248, 295, 92, 31);
+    btnQuit1 = new QPushButton(FromView(QuitCaption), this);
+    btnQuit1->setGeometry(Placed(QuitBox));
     connect(btnQuit1, &QPushButton::clicked, this, &TMainForm::btnQuit1Click);
 
-    btnStart1 = new QPushButton(QStringLiteral("Start"), this);
-    btnStart1->setGeometry(81, 295, 92, 31);
+    btnStart1 = new QPushButton(FromView(StartCaption), this);
+    btnStart1->setGeometry(Placed(StartBox));
     connect(btnStart1, &QPushButton::clicked, this, &TMainForm::btnStart1Click);
 
-    rgPort = new RadioGroup(QStringLiteral("Select Port"),
-                            {QStringLiteral("Com1"), QStringLiteral("Com2"), QStringLiteral("Com3"),
-                             QStringLiteral("Com4"), QStringLiteral("Lpt1"), QStringLiteral("Lpt2")},
-                            3, this);
-    rgPort->setGeometry(8, 16, 249, 57);
-    for (int i = 0; i < rgPort->ItemCount(); ++i) {
-        const std::string& device = settings.devices.PathOf(std::string(PortNames.at(size_t(i))));
-        // A network form says so: the port is then no cable of this PC.
-        const bool onNetwork = ParseNetworkDevice(device).has_value();
-        rgPort->Item(i)->setToolTip(QString::fromStdString(onNetwork ? "on the network: " + device : device));
-    }
+    QStringList portCaptions;
+    for (const std::string_view caption : PortCaptions)
+        portCaptions << FromView(caption);
+    rgPort = new RadioGroup(FromView(PortGroupCaption), portCaptions, PortColumns, this);
+    rgPort->setGeometry(Placed(PortGroupBox));
+    for (int i = 0; i < rgPort->ItemCount(); ++i)
+        rgPort->Item(i)->setToolTip(QString::fromStdString(PortTip(settings.devices, size_t(i))));
 
     ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setGeometry(8, 80, 401, 16);
+    ProgressBar1->setGeometry(Placed(ProgressBarBox));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setEnabled(false);
 
-    CheckBox1 = new QCheckBox(QStringLiteral("Protect deleting"), this);
-    CheckBox1->setGeometry(280, 32, 113, 17);
+    CheckBox1 = new QCheckBox(FromView(ProtectDeletingCaption), this);
+    CheckBox1->setGeometry(Placed(ProtectDeletingBox));
     CheckBox1->setChecked(true);
 
     // Focus order: log, Quit, Start, port choice, progress bar, check box.
@@ -164,7 +167,7 @@ void TMainForm::FormCreate()
 void TMainForm::FitOuterSize()
 {
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    setFixedSize(OuterSize.shrunkBy(frame));
+    setFixedSize(QSize(WindowFrame.width, WindowFrame.height).shrunkBy(frame));
 }
 
 void TMainForm::moveEvent(QMoveEvent* event)
@@ -177,6 +180,31 @@ void TMainForm::LogLine(const std::string& text)
 {
     Memo1->appendPlainText(OneLine(QString::fromStdString(text)));
     Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+}
+
+void TMainForm::ExplainLastLine(const std::string& reason)
+{
+    Memo1->document()->lastBlock().setUserData(new LineReason(QString::fromStdString(reason)));
+}
+
+QString TMainForm::ReasonAt(const QPoint& viewportPosition) const
+{
+    const auto* reason = dynamic_cast<const LineReason*>(Memo1->cursorForPosition(viewportPosition).block().userData());
+    return reason ? reason->text : QString();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Memo1->viewport() && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString reason = ReasonAt(help->pos());
+        if (reason.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), reason, Memo1);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TMainForm::ShowStatus(const std::string& text)
@@ -202,11 +230,7 @@ void TMainForm::SetProgressEnabled(bool enabled)
 
 bool TMainForm::ProcessMessages()
 {
-    if (!sinceMessages_.isValid() || sinceMessages_.hasExpired(MessageIntervalMs)) {
-        QCoreApplication::processEvents();
-        sinceMessages_.start();
-    }
-    return stopRequested_;
+    return events_.ProcessMessages([] { QCoreApplication::processEvents(); });
 }
 
 int TMainForm::SelectedPort() const
@@ -231,7 +255,7 @@ void TMainForm::SetPortChoiceEnabled(bool enabled)
 
 void TMainForm::CloseMainWindow()
 {
-    serving_ = false;
+    events_.ServerClosing();
     close();
 }
 
@@ -244,42 +268,29 @@ void TMainForm::closeEvent(QCloseEvent* event)
 // own end. Closing the last window makes Qt quit the application.
 void TMainForm::FormClose(QCloseEvent* event)
 {
-    stopRequested_ = true;
     // While the loop runs the window stays on screen: the loop sees the
     // abort, logs " terminated!" and closes it again. Quitting now would
     // also make every later modal loop (an error box) return at once.
-    if (serving_)
+    if (!events_.CloseRequested())
         event->ignore();
 }
 
 void TMainForm::btnQuit1Click()
 {
-    if (btnStart1->isEnabled())
+    if (events_.QuitPressed(btnStart1->isEnabled()))
         close();
-    else
-        stopRequested_ = true;
 }
 
 void TMainForm::btnStart1Click()
 {
-    std::optional<std::string> error;
-    serving_ = true;
-    try {
-        stack_.server.Start();
-    } catch (const std::exception& escaped) {
-        error = escaped.what();
-    }
-    serving_ = false;
-    if (error)
+    if (const std::optional<std::string> error = events_.Start(stack_))
         ShowErrorBox(*error);
 }
 
-// What an error that ended the server looks like to the user. The controls
-// stay as the error left them.
-void TMainForm::ShowErrorBox(const std::string& message)
+// What an error that ended the server looks like to the user.
+void TMainForm::ShowErrorBox(const std::string& text)
 {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), QString::fromStdString(ErrorText(message)),
-                    QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), QString::fromStdString(text), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -3,10 +3,10 @@
 #include "link/MessagePump.h"
 #include "server/ServerOperator.h"
 #include "server/ServerStack.h"
+#include "serverwindow/WindowEvents.h"
 #include "window/RadioGroup.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -25,7 +25,8 @@ class TMainForm final : public QWidget,
                         public OperatorSettings,
                         public ProgressDisplay,
                         public ServingControls,
-                        public MessagePump {
+                        public MessagePump,
+                        public OutcomeReasons {
     Q_OBJECT
 
 public:
@@ -41,12 +42,13 @@ public:
     void SetPortChoiceEnabled(bool enabled) override;
     void CloseMainWindow() override;
     // Handles the window's pending events, at most every
-    // MessageIntervalMs; true once Quit or the close box asked the server
-    // to stop.
+    // WindowEvents::MessageInterval; true once Quit or the close box asked
+    // the server to stop.
     bool ProcessMessages() override;
-    // The waits turn the pump once per byte: handling events that often
-    // would bound the transfer, while a user cannot tell 10 ms.
-    static constexpr qint64 MessageIntervalMs = 10;
+    // Kept with the log line it explains, shown as that line's tooltip.
+    void ExplainLastLine(const std::string& reason) override;
+    // The tooltip of the log line under the pointer, where it has one.
+    QString ReasonAt(const QPoint& viewportPosition) const;
 
     QPlainTextEdit* Memo1;
     QPushButton* btnQuit1;
@@ -57,6 +59,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
 private:
@@ -67,15 +70,11 @@ private:
     void FormClose(QCloseEvent* event);
     void btnQuit1Click();
     void btnStart1Click();
-    void ShowErrorBox(const std::string& message);
+    void ShowErrorBox(const std::string& text);
     void FitOuterSize();
 
     ServerStack stack_;
-    bool stopRequested_ = false;
-    QElapsedTimer sinceMessages_;
-    // True while the server loop runs: a close request then only raises the
-    // abort, and the loop closes the window itself once it has ended.
-    bool serving_ = false;
+    WindowEvents events_;
 };
 
 } // namespace torvane

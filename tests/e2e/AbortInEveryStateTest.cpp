@@ -1,8 +1,9 @@
 #include "cable/Pty.h"
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 #include "link/TickSource.h"
 #include "peer/Peer.h"
 #include "support/ChildProcess.h"
+#include "support/SessionLog.h"
 #include "support/TempDir.h"
 #include "support/TransferWire.h"
 #include "support/UnfinishedSaves.h"
@@ -18,7 +19,6 @@ using namespace torvane::test;
 
 namespace {
 
-const std::string Waiting = "Waiting for command from C64...\n";
 const auto OldContent = Pattern(40000);
 const auto NewContent = Pattern(40000, 7);
 
@@ -226,12 +226,12 @@ TEST(AbortInEveryState, SigtermEndsTheServerAndLosesNothing)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.state);
         Session s(row.allowDelete ? std::vector<std::string>{"--allow-delete"} : std::vector<std::string>());
-        ASSERT_TRUE(s.server.WaitForOutput(Waiting)) << s.server.Output() << s.server.Errors();
+        ASSERT_TRUE(s.server.WaitForOutput(Printed({Waiting}))) << s.server.Output() << s.server.Errors();
         ASSERT_TRUE(row.reach(s)) << s.server.Output();
 
         s.server.Signal(SIGTERM);
         EXPECT_EQ(s.server.Wait(), 0) << s.server.Output();
-        EXPECT_TRUE(s.server.Output().ends_with("\n terminated!\n")) << s.server.Output();
+        EXPECT_TRUE(s.server.Output().ends_with("\n" + Printed({Terminated}))) << s.server.Output();
         EXPECT_EQ(s.server.Errors(), "");
         EXPECT_TRUE(s.served.Read("old.prg") == OldContent);
         EXPECT_EQ(std::filesystem::exists(s.served.path() / "new.prg"), row.newFile.has_value());

@@ -1,4 +1,4 @@
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 #include "link/TickSource.h"
 #include "peer/Peer.h"
 #include "support/ChildProcess.h"
@@ -39,12 +39,12 @@ TEST_F(ClientDir, ServerThatRefusesTheListingGivesAMessage)
     end.SendRaw(OpenErrorWire);
 
     EXPECT_EQ(client.Wait(), 1);
-    EXPECT_EQ(client.Errors(), "torvane-client: dir: the server sent no listing (ptOpenError)\n");
+    EXPECT_EQ(client.Errors(), "torvane-client: dir: the server sent no listing\n");
     EXPECT_EQ(client.Output(), "");
 }
 
 TEST_F(ClientDir, SilentServerGivesAMessage)
 {
     EXPECT_EQ(client.Wait(), 1);
-    EXPECT_EQ(client.Errors(), "torvane-client: dir: no answer to 0x10 (expected 0xEF within a second)\n");
+    EXPECT_EQ(client.Errors(), "torvane-client: dir: no answer to 0x10, sent twice (expected 0xEF within a second each time)\n");
 }

@@ -54,8 +54,16 @@ TEST(CommandLine, VersionAndUsageErrors)
          UsageError("torvane", "--device: expected NAME=PATH, got \"COM1\"")},
         {{server, "--headless", "--drive", "1=/tmp"}, 2, "",
          UsageError("torvane", "--drive: expected X=PATH with a drive letter X, got \"1=/tmp\"")},
-        {{client, "--device", "/dev/null"}, 2, "", UsageError("torvane-client", "A subcommand is required")},
+        {{client, "--device", "/dev/null"}, 2, "",
+         UsageError("torvane-client", "a verb is required; the verbs are ping, load, save, dir and cmd")},
+        {{client, "pong", "--device", "/dev/null"}, 2, "",
+         UsageError("torvane-client", "unknown verb pong; the verbs are ping, load, save, dir and cmd")},
         {{client, "ping"}, 2, "", UsageError("torvane-client", "--device is required")},
+        {{client, "--device", "/dev/null", "ping", "extra"}, 2, "",
+         UsageError("torvane-client", "The following argument was not expected: extra")},
+        // OUT defaults to NAME without its folders, which a wildcard cannot be.
+        {{client, "--device", "/dev/null", "load", "games/pac*"}, 2, "",
+         UsageError("torvane-client", "load games/pac*: give OUT, the file to store it in")},
         {{client, "--device", "/dev/null", "cmd"}, 2, "", UsageError("torvane-client", "TEXT is required")},
         {{client, "--device", "/dev/null", "dir", "--raw"}, 2, "", UsageError("torvane-client", "--raw needs a value")},
     };
@@ -63,14 +71,37 @@ TEST(CommandLine, VersionAndUsageErrors)
         ExpectRun(run);
 }
 
-// A command line that is right but whose work fails exits 1.
+// A command line that is right but whose work fails exits 1; the global
+// options may follow the verb.
 TEST(CommandLine, RuntimeErrorsExit1)
 {
-    ExpectRun({{TORVANE_CLIENT_BIN, "--device", "/nonexistent", "ping"},
-               1,
-               "",
-               "torvane-client: cannot open /nonexistent: No such file or directory; ls /dev/serial/by-id/ lists the "
-               "serial adapters plugged in\n"});
+    const std::string cannotOpen = "torvane-client: cannot open /nonexistent: No such file or directory; ls "
+                                   "/dev/serial/by-id/ lists the serial adapters plugged in\n";
+    ExpectRun({{TORVANE_CLIENT_BIN, "--device", "/nonexistent", "ping"}, 1, "", cannotOpen});
+    ExpectRun({{TORVANE_CLIENT_BIN, "ping", "--device", "/nonexistent"}, 1, "", cannotOpen});
+    ExpectRun({{TORVANE_CLIENT_BIN, "load", "games/pac*", "pac.prg", "--device", "/nonexistent"}, 1, "", cannotOpen});
+}
+
+// Each option's value is named for what it takes.
+TEST(CommandLine, HelpNamesWhatEachOptionTakes)
+{
+    const struct {
+        std::string program;
+        std::vector<std::string> names;
+    } helps[] = {
+        {TORVANE_BIN, {"--port NAME ", "--device NAME=PATH ", "--drive X=PATH ", "--dir DIR "}},
+        {TORVANE_CLIENT_BIN, {"--device DEVICE ", "[OPTIONS] VERB\n", "Verbs:\n  ping "}},
+    };
+    for (const auto& help : helps) {
+        ChildProcess run({help.program, "--help"});
+        EXPECT_EQ(run.Wait(), 0);
+        for (const auto& name : help.names)
+            EXPECT_NE(run.Output().find(name), std::string::npos) << name << "\n" << run.Output();
+        EXPECT_EQ(run.Output().find("TEXT"), std::string::npos) << run.Output();
+    }
+    ChildProcess dir({TORVANE_CLIENT_BIN, "dir", "--help"});
+    EXPECT_EQ(dir.Wait(), 0);
+    EXPECT_NE(dir.Output().find("--raw FILE "), std::string::npos) << dir.Output();
 }
 
 TEST(CommandLine, HelpListsTheExitStatuses)

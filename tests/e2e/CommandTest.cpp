@@ -1,5 +1,6 @@
 #include "cable/CableSimulator.h"
 #include "support/ChildProcess.h"
+#include "support/SessionLog.h"
 #include "support/TempDir.h"
 #include "support/TransferWire.h"
 
@@ -12,7 +13,6 @@ using namespace torvane::test;
 
 namespace {
 
-const std::string Waiting = "Waiting for command from C64...\n";
 
 // The real headless server on one end of the cable, with `options` beside
 // its port and folder, and the client's cmd, load and save on the other.
@@ -23,7 +23,7 @@ struct HeadlessCommands {
                                       served.path().string()};
         argv.insert(argv.end(), options.begin(), options.end());
         server = std::make_unique<ChildProcess>(argv);
-        EXPECT_TRUE(server->WaitForOutput(Waiting)) << server->Output() << server->Errors();
+        EXPECT_TRUE(server->WaitForOutput(Printed({Waiting}))) << server->Output() << server->Errors();
     }
     ~HeadlessCommands()
     {

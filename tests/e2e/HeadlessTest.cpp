@@ -1,9 +1,10 @@
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 #include "link/TickSource.h"
 #include "peer/Peer.h"
 #include "support/ChildProcess.h"
 #include "cable/Pty.h"
 #include "support/ByteLiterals.h"
+#include "support/SessionLog.h"
 #include "support/TempDir.h"
 
 #include <csignal>
@@ -16,13 +17,12 @@ using namespace torvane::test;
 
 namespace {
 
-const std::string Waiting = "Waiting for command from C64...\n";
 
-// The first line: the folder served (here the one the tests run in), the
-// port and its device.
+// The first line: the drives served (here the folder the tests run in, as
+// drive C), the port and its device.
 std::string StartLine(const std::string& port, const std::string& device)
 {
-    return "Serving " + std::filesystem::current_path().string() + " on " + port + " = " + device + "\n";
+    return "Serving C: " + std::filesystem::current_path().string() + " on " + port + " = " + device + "\n";
 }
 
 // The real server on one end of a pseudo-terminal, the C64's side in this
@@ -34,7 +34,10 @@ struct HeadlessServer : ::testing::Test {
     {
     }
 
-    void SetUp() override { ASSERT_TRUE(server.WaitForOutput(Waiting)) << server.Output() << server.Errors(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.WaitForOutput(Printed({Waiting}))) << server.Output() << server.Errors();
+    }
 
     Pty pty;
     ChildProcess server;
@@ -52,8 +55,8 @@ TEST_F(HeadlessServer, AnswersPingAndStopsOnSigterm)
 
     server.Signal(SIGTERM);
     EXPECT_EQ(server.Wait(), 0);
-    EXPECT_EQ(server.Output(), StartLine("COM1", pty.slavePath()) + "Initialising port COM1\n" + Waiting +
-                                   "Action\nTimeOut error\n" + Waiting + " terminated!\n");
+    EXPECT_EQ(server.Output(),
+              StartLine("COM1", pty.slavePath()) + Printed(SessionLog({"Action", "TimeOut error", Waiting})));
     EXPECT_EQ(server.Errors(), "");
 }
 
@@ -69,7 +72,7 @@ TEST_F(HeadlessServer, BadRequestHeaderIsLoggedAndItsPayloadEchoed)
     while (echoes.size() < 2 && peer.ReceiveByte(byte, 2000))
         echoes.push_back(byte);
     EXPECT_EQ(echoes, Bytes({uint8_t(~'a'), uint8_t(~request[4])}));
-    ASSERT_TRUE(server.WaitForOutput("Header CRC error!!\n" + Waiting + "Action\n" + Waiting + "Action\n" + Waiting));
+    ASSERT_TRUE(server.WaitForOutput(Printed({"Header CRC error!!", Waiting, "Action", Waiting, "Action", Waiting})));
 
     server.Signal(SIGINT);
     EXPECT_EQ(server.Wait(), 0);
@@ -100,7 +103,10 @@ TEST(Headless, ParallelPortThatCannotBeHadSaysWhy)
         std::string device;
         std::vector<std::string> reasons;
     } cases[] = {
-        {false, "LPT1", "/nonexistent/parport0", {"/nonexistent/parport0: No such file or directory"}},
+        {false,
+         "LPT1",
+         "/nonexistent/parport0",
+         {"/nonexistent/parport0: No such file or directory; sudo modprobe ppdev loads the driver that provides it"}},
         {false, "LPT2", "/dev/null", {"/dev/null: claiming the port: Inappropriate ioctl for device"}},
         {true, "LPT1", device.string(), {device.string() + ": Permission denied"}},
         {true,
@@ -133,15 +139,29 @@ TEST(Headless, DeviceThatIsNotASerialLineEndsWithTheSystemError)
     EXPECT_EQ(server.Errors(), "System Error.  Code: 25.\n/dev/null is not a serial port: Inappropriate ioctl for device.\n");
 }
 
-TEST(Headless, StartLineNamesTheServedFolderThePortAndItsDevice)
+TEST(Headless, StartLineNamesTheServedDrivesThePortAndItsDevice)
 {
     TempDir served;
-    ChildProcess server({TORVANE_BIN, "--headless", "--dir", served.path().string(), "--port", "com2", "--device",
-                         "COM2=/nonexistent/ttyUSB0"});
-    EXPECT_EQ(server.Wait(), 1);
-    const std::string output = server.Output();
-    EXPECT_EQ(output.substr(0, output.find('\n') + 1),
-              "Serving " + served.path().string() + " on COM2 = /nonexistent/ttyUSB0\n");
+    const std::string folder = served.path().string();
+    const struct {
+        std::vector<std::string> drives;
+        std::string named;
+    } cases[] = {
+        {{}, "C: " + folder},
+        {{"--drive", "d=/mnt"}, "C: " + folder + ", D: /mnt"},
+        // C mapped elsewhere: the served folder has no letter.
+        {{"--drive", "C=/srv", "--drive", "E=/mnt"}, folder + ", C: /srv, E: /mnt"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv{TORVANE_BIN,          "--headless", "--dir", folder, "--port", "com2",
+                                      "--device", "COM2=/nonexistent/ttyUSB0"};
+        argv.insert(argv.end(), c.drives.begin(), c.drives.end());
+        ChildProcess server(argv);
+        EXPECT_EQ(server.Wait(), 1);
+        const std::string output = server.Output();
+        EXPECT_EQ(output.substr(0, output.find('\n') + 1),
+                  "Serving " + c.named + " on COM2 = /nonexistent/ttyUSB0\n");
+    }
 }
 
 TEST(Headless, BadOptionsAreRefusedWithAMessage)
@@ -159,7 +179,7 @@ TEST_F(HeadlessServer, HangUpStopsAsQuit)
 {
     server.Signal(SIGHUP);
     EXPECT_EQ(server.Wait(), 0);
-    EXPECT_EQ(server.Output(), StartLine("COM1", pty.slavePath()) + "Initialising port COM1\n" + Waiting + " terminated!\n");
+    EXPECT_EQ(server.Output(), StartLine("COM1", pty.slavePath()) + Printed(SessionLog({})));
 }
 
 // A name saved from the C64 may hold any byte: in the log it can neither
@@ -171,7 +191,8 @@ TEST_F(HeadlessServer, ControlBytesInANameAreShownEscaped)
     PeerPacket reply;
     ASSERT_EQ(peer.ReceivePacket(reply), PeerReceive::Ok);
     EXPECT_EQ(reply.type, ptOpenError);
-    ASSERT_TRUE(server.WaitForOutput("Sending file:x\\x0a terminated!\\x1b]0;owned\\x07\n" + Waiting)) << server.Output();
+    ASSERT_TRUE(server.WaitForOutput(Printed({"Sending file:x\\x0a terminated!\\x1b]0;owned\\x07", Waiting})))
+        << server.Output();
 
     server.Signal(SIGTERM);
     EXPECT_EQ(server.Wait(), 0);
@@ -186,7 +207,7 @@ TEST(Headless, LogWhoseReaderHasGoneDoesNotEndTheServer)
     FdPort cable(pty.ReleaseMaster());
     MonotonicTickSource ticks;
     Peer peer(cable, ticks);
-    ASSERT_TRUE(server.WaitForOutput(Waiting)) << server.Errors();
+    ASSERT_TRUE(server.WaitForOutput(Printed({Waiting}))) << server.Errors();
     server.CloseOutputPipe();
 
     ASSERT_TRUE(peer.OpenTransaction()) << "the server ended when it logged the command byte";

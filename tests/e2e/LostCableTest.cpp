@@ -1,11 +1,12 @@
 #include "cable/Pty.h"
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 #include "link/TickSource.h"
 #include "peer/Peer.h"
 #include "peer/PeerTransfers.h"
 #include "support/ByteLiterals.h"
 #include "support/ChildProcess.h"
 #include "support/CutShortTransfers.h"
+#include "support/SessionLog.h"
 #include "support/TempDir.h"
 #include "support/TextCount.h"
 #include "support/TransferWire.h"
@@ -19,7 +20,6 @@ using namespace torvane::test;
 
 namespace {
 
-const std::string Waiting = "Waiting for command from C64...\n";
 
 // The real server on a serial device reached through a link that the test
 // points at a new pseudo-terminal each time the cable is plugged back in,
@@ -32,7 +32,10 @@ struct LostCable : ::testing::Test {
             TORVANE_BIN, "--headless", "--device", "COM1=" + link.string(), "--dir", served.path().string()});
     }
 
-    void SetUp() override { ASSERT_TRUE(server->WaitForOutput(Waiting)) << server->Output() << server->Errors(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server->WaitForOutput(Printed({Waiting}))) << server->Output() << server->Errors();
+    }
 
     void PlugIn()
     {
@@ -72,7 +75,8 @@ TEST_F(LostCable, PulledInALoadAndWhileIdleTheServerServesTheCableBack)
     // The C64 has the first block when the cable is pulled.
     BeginLoad(*cable, "DATA.BIN");
     Pull();
-    ASSERT_TRUE(server->WaitForOutput("Sending file:data.bin\n" + Gone("hung up") + Waiting)) << server->Output();
+    ASSERT_TRUE(server->WaitForOutput("Sending file:data.bin\n" + Gone("hung up") + Printed({Waiting})))
+        << server->Output();
 
     // Plugged back in: the same file, whole.
     PlugIn();
@@ -89,7 +93,7 @@ TEST_F(LostCable, PulledInALoadAndWhileIdleTheServerServesTheCableBack)
 
     // Pulled while the server waits for a command, and back again.
     Pull();
-    ASSERT_TRUE(server->WaitForOutput(Gone("hung up") + Waiting)) << server->Output();
+    ASSERT_TRUE(server->WaitForOutput(Gone("hung up") + Printed({Waiting}))) << server->Output();
     PlugIn();
     ASSERT_TRUE(server->WaitForOutput(Back())) << server->Output();
     Peer peer(*cable, ticks);
@@ -106,7 +110,7 @@ TEST_F(LostCable, PulledInASaveLeavesWhatWasWritten)
     const auto content = Pattern(600);
     BeginSave(*cable, "NEW.BIN", content);
     Pull();
-    ASSERT_TRUE(server->WaitForOutput(Gone("hung up") + "Bad Received Packet\n" + Waiting)) << server->Output();
+    ASSERT_TRUE(server->WaitForOutput(Gone("hung up") + Printed({"Bad Received Packet", Waiting}))) << server->Output();
     EXPECT_TRUE(served.Read("new.bin") == std::vector<uint8_t>(content.begin(), content.begin() + 510));
 
     server->Signal(SIGTERM);

@@ -1,4 +1,4 @@
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 #include "link/network/NetworkPort.h"
 #include "link/network/Sockets.h"
 #include "link/TickSource.h"
@@ -8,6 +8,7 @@
 #include "support/ChildProcess.h"
 #include "support/CutShortTransfers.h"
 #include "support/LoopbackListener.h"
+#include "support/SessionLog.h"
 #include "support/TempDir.h"
 #include "support/TransferWire.h"
 
@@ -25,7 +26,6 @@ using namespace torvane::test;
 
 namespace {
 
-const std::string Waiting = "Waiting for command from C64...\n";
 
 // Files that the framing must carry unchanged: every byte 0xFF, and the
 // pairs that look like modem-line messages.
@@ -48,7 +48,7 @@ struct ListeningServer {
     explicit ListeningServer(const std::string& form = "listen:0")
         : server({TORVANE_BIN, "--headless", "--device", "COM1=" + form, "--dir", served.path().string()})
     {
-        if (!server.WaitForOutput(Waiting))
+        if (!server.WaitForOutput(Printed({Waiting})))
             return;
         std::smatch found;
         const std::string output = server.Output();
@@ -62,17 +62,19 @@ struct ListeningServer {
     }
 
     // A connection of this process, as an emulator makes it.
-    std::unique_ptr<DevicePort> Connect(bool ip232 = false) const
+    std::unique_ptr<Device> Connect(bool ip232 = false) const
     {
         PortFailure failure;
-        auto connection = ConnectOnce(NetworkDevice{NetworkDevice::Role::Connect, "127.0.0.1", port, ip232}, 2000, failure);
+        const NetworkEndpoint endpoint{NetworkEndpoint::Role::Connect, "127.0.0.1", port, ip232};
+        auto connection = ConnectOnce(endpoint, 2000, failure);
         EXPECT_NE(connection, nullptr) << failure.Text();
         return connection;
     }
     // Runs the client to its end; its output stays in `client`.
-    int Client(std::vector<std::string> verb, bool ip232 = false)
+    int Client(std::vector<std::string> verb, bool ip232 = false, const std::string& spelling = "connect:")
     {
-        std::vector<std::string> argv{TORVANE_CLIENT_BIN, "--device", "tcp:127.0.0.1:" + port + (ip232 ? ",ip232" : "")};
+        std::vector<std::string> argv{TORVANE_CLIENT_BIN, "--device",
+                                      spelling + "127.0.0.1:" + port + (ip232 ? ",ip232" : "")};
         argv.insert(argv.end(), verb.begin(), verb.end());
         client = std::make_unique<ChildProcess>(argv);
         return client->Wait(std::chrono::seconds(60));
@@ -109,7 +111,7 @@ TEST(Network, PingLoadAndSaveOverLoopbackAreByteExactWithAndWithoutIp232)
 
             const std::string copy = std::string("copy-") + file.name;
             ASSERT_EQ(test.Client({"save", out, copy}, ip232), 0) << test.client->Errors();
-            ASSERT_TRUE(test.server.WaitForOutput("Getting file: " + copy + "\n" + Waiting)) << test.server.Output();
+            ASSERT_TRUE(test.server.WaitForOutput(Printed({"Getting file: " + copy, Waiting}))) << test.server.Output();
             EXPECT_TRUE(test.served.Read(copy) == file.content);
         }
         const std::string output = test.server.Output();
@@ -165,7 +167,8 @@ TEST(Network, ConnectionDroppedMidLoadOrMidSaveIsAPulledCable)
         ASSERT_NE(connection, nullptr);
         BeginLoad(*connection, "DATA.BIN");
     }
-    ASSERT_TRUE(test.server.WaitForOutput("Sending file:data.bin\nConnection closed\n" + Waiting)) << test.server.Output();
+    ASSERT_TRUE(test.server.WaitForOutput(Printed({"Sending file:data.bin", "Connection closed", Waiting})))
+        << test.server.Output();
     TempDir local;
     ASSERT_EQ(test.Client({"load", "data.bin", (local.path() / "data.bin").string()}), 0) << test.client->Errors();
     EXPECT_TRUE(local.Read("data.bin") == content);
@@ -175,7 +178,8 @@ TEST(Network, ConnectionDroppedMidLoadOrMidSaveIsAPulledCable)
         ASSERT_NE(connection, nullptr);
         BeginSave(*connection, "CUT.BIN", content);
     }
-    ASSERT_TRUE(test.server.WaitForOutput("Getting file: cut.bin\nConnection closed\nBad Received Packet\n" + Waiting))
+    ASSERT_TRUE(test.server.WaitForOutput(
+        Printed({"Getting file: cut.bin", "Connection closed", "Bad Received Packet", Waiting})))
         << test.server.Output();
     EXPECT_TRUE(test.served.Read("cut.bin") == std::vector<uint8_t>(content.begin(), content.begin() + 510));
 }
@@ -192,7 +196,7 @@ TEST(Network, SecondConnectionIsRefusedAndTheFirstTransferCompletes)
     Peer peer(*first, ticks);
     PeerTransfers transfers(peer);
     std::vector<uint8_t> loaded;
-    std::unique_ptr<DevicePort> second;
+    std::unique_ptr<Device> second;
     bool refused = false;
 
     const auto result = transfers.Load(
@@ -213,6 +217,22 @@ TEST(Network, SecondConnectionIsRefusedAndTheFirstTransferCompletes)
     EXPECT_FALSE(second->PollRead(byte));
     EXPECT_EQ(second->Loss(), 0) << "closed at once";
     EXPECT_EQ(test.server.Output().find("Connection closed"), std::string::npos) << test.server.Output();
+}
+
+// All a second client sees of being turned away is its connection closed.
+TEST(Network, SecondClientIsToldTheServerTurnedItAway)
+{
+    ListeningServer test;
+    ASSERT_FALSE(test.port.empty()) << test.server.Output();
+    const auto first = test.Connect();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(test.server.WaitForOutput("Connection from ")) << test.server.Output();
+
+    EXPECT_EQ(test.Client({"ping"}), 1);
+    EXPECT_EQ(test.client->Errors(), "torvane-client: connect:127.0.0.1:" + test.port +
+                                         ": the server closed the connection before any answer: it turned it away, "
+                                         "probably because another connection is open\n");
+    EXPECT_TRUE(test.server.WaitForOutput(" refused: another connection is open\n")) << test.server.Output();
 }
 
 TEST(Network, ConnectOutReconnectsAfterALossAndServes)
@@ -294,22 +314,73 @@ TEST(Network, ListeningBeyondLoopbackWarnsWhoCanRead)
     EXPECT_EQ(ListeningServer().server.Output().find("Warning"), std::string::npos);
 }
 
+// Each run of the client is a connection of its own; a ping ends its
+// transaction before the connection closes.
+TEST(Network, ClientPingEndsItsTransactionAndTheNextVerbFollowsAtOnce)
+{
+    ListeningServer test;
+    ASSERT_FALSE(test.port.empty()) << test.server.Output();
+    ASSERT_EQ(test.Client({"ping"}), 0) << test.client->Errors();
+    ASSERT_EQ(test.Client({"dir"}), 0) << test.client->Errors();
+    EXPECT_TRUE(test.server.WaitForOutput(Printed({"Action", Waiting, "Connection closed", Waiting})))
+        << test.server.Output();
+    EXPECT_EQ(test.server.Output().find("TimeOut error"), std::string::npos) << test.server.Output();
+}
+
+// The client spells a server on the network as the server spells a
+// connection out; its first spelling, tcp:, goes on working.
+TEST(Network, ClientTakesTheServersSpellingAndItsOwnFirstOne)
+{
+    ListeningServer test;
+    ASSERT_FALSE(test.port.empty()) << test.server.Output();
+    for (const std::string spelling : {"connect:", "tcp:"}) {
+        ASSERT_EQ(test.Client({"ping"}, false, spelling), 0) << spelling << test.client->Errors();
+        EXPECT_EQ(test.client->Output(), "Server answered 0xEF\n");
+    }
+}
+
 TEST(Network, ClientSaysWhyItCannotConnect)
 {
     const int closed = LoopbackListener();
     const std::string port = PortOf(closed);
     ::close(closed);
+    const std::string refused = "torvane-client: cannot connect to 127.0.0.1:" + port + ": Connection refused\n";
+    const auto usageError = [](const std::string& reason) {
+        return "torvane-client: --device: " + reason + "\nTry 'torvane-client --help' for more information.\n";
+    };
     const struct {
         std::string device;
+        int status;
         std::string says;
     } cases[] = {
-        {"tcp:127.0.0.1:" + port, "torvane-client: cannot connect to 127.0.0.1:" + port + ": Connection refused\n"},
-        {"tcp:127.0.0.1", "torvane-client: --device tcp:127.0.0.1: expected tcp:HOST:PORT or tcp:HOST:PORT,ip232"},
+        {"connect:127.0.0.1:" + port, 1, refused},
+        {"tcp:127.0.0.1:" + port, 1, refused},
+        // A form that is not well made is a wrong command line, in the
+        // words the server's --device uses.
+        {"tcp:127.0.0.1", 2, usageError("\"tcp:127.0.0.1\": expected connect:HOST:PORT")},
+        {"connect:127.0.0.1:0", 2, usageError("\"connect:127.0.0.1:0\": the port must be a number from 1 to 65535")},
+        {"listen:25232", 2,
+         usageError("\"listen:25232\": the client connects to a listening server: connect:HOST:PORT")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);
         ChildProcess client({TORVANE_CLIENT_BIN, "--device", c.device, "ping"});
-        EXPECT_EQ(client.Wait(), 1);
-        EXPECT_EQ(client.Errors().rfind(c.says, 0), 0u) << client.Errors();
+        EXPECT_EQ(client.Wait(), c.status);
+        EXPECT_EQ(client.Errors(), c.says);
     }
+}
+
+// Each connection is a new emulator run, say: it finds the drive as just
+// switched on, at the served folder's root, whatever the one before did.
+TEST(Network, ANewConnectionStartsAtTheDefaultDrivesRoot)
+{
+    ListeningServer test;
+    ASSERT_FALSE(test.port.empty()) << test.server.Output();
+    std::filesystem::create_directory(test.served.path() / "games");
+    test.served.Write("hello.prg", Pattern(300));
+    ASSERT_EQ(test.Client({"cmd", "C:GAMES"}), 0) << test.client->Errors();
+    const TempDir local;
+    const auto out = (local.path() / "hello.prg").string();
+    ASSERT_EQ(test.Client({"load", "hello.prg", out}), 0) << test.client->Errors();
+    EXPECT_EQ(local.Read("hello.prg"), Pattern(300));
 }

@@ -1,8 +1,9 @@
 #include "cable/Pty.h"
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 #include "link/TickSource.h"
 #include "peer/Peer.h"
 #include "support/ChildProcess.h"
+#include "support/SessionLog.h"
 #include "support/TempDir.h"
 
 #include <csignal>
@@ -20,7 +21,6 @@ using namespace torvane::test;
 
 namespace {
 
-const std::string Waiting = "Waiting for command from C64...\n";
 
 bool Exclusive(const std::string& path)
 {
@@ -46,7 +46,7 @@ TEST(PortLock, ASecondServerOnTheSameDeviceIsRefusedEvenAsRoot)
     Pty pty;
     TempDir served;
     ChildProcess first({TORVANE_BIN, "--headless", "--device", "COM1=" + pty.slavePath(), "--dir", served.path().string()});
-    ASSERT_TRUE(first.WaitForOutput(Waiting)) << first.Output() << first.Errors();
+    ASSERT_TRUE(first.WaitForOutput(Printed({Waiting}))) << first.Output() << first.Errors();
 
     ChildProcess second({TORVANE_BIN, "--headless", "--device", "COM1=" + pty.slavePath(), "--dir", served.path().string()});
     EXPECT_EQ(second.Wait(), 1);
@@ -82,7 +82,7 @@ TEST(PortLock, AnOrdinaryUsersRelayStaysUsableAcrossRuns)
         SCOPED_TRACE(stopSignal);
         ChildProcess server({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", TORVANE_BIN,
                              "--headless", "--device", "COM1=" + relay.slavePath(), "--dir", served.path().string()});
-        ASSERT_TRUE(server.WaitForOutput(Waiting)) << server.Output() << server.Errors();
+        ASSERT_TRUE(server.WaitForOutput(Printed({Waiting}))) << server.Output() << server.Errors();
         EXPECT_TRUE(Exclusive(relay.slavePath()));
         EXPECT_TRUE(peer.OpenTransaction());
         server.Signal(stopSignal);

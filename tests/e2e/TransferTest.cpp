@@ -1,28 +1,35 @@
+#include "link/device/posix/FdPort.h"
+#include "link/TickSource.h"
+#include "peer/Peer.h"
 #include "protocol/ListingFormat.h"
 #include "support/ChildProcess.h"
 #include "cable/CableSimulator.h"
+#include "support/SessionLog.h"
 #include "support/TempDir.h"
+#include "support/TextCount.h"
 #include "support/TransferWire.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
+#include <termios.h>
+#include <thread>
 
 using namespace torvane;
 using namespace torvane::test;
 
 namespace {
 
-const std::string Waiting = "Waiting for command from C64...\n";
 constexpr size_t FileSize = 300 * 1024;
 constexpr uint64_t PacketSize = 259; // a full block on the wire
 
 // The real server serving a fresh directory on one end of the cable and
 // the client, run once per verb, on the other.
 struct HeadlessTransfer : ::testing::Test {
-    explicit HeadlessTransfer(std::vector<std::string> options = {})
-        : server(ServerCommand(std::move(options)))
+    explicit HeadlessTransfer(std::vector<std::string> options = {}, CableOptions line = {})
+        : cable(line), server(ServerCommand(std::move(options)))
     {
     }
 
@@ -33,7 +40,10 @@ struct HeadlessTransfer : ::testing::Test {
         return options;
     }
 
-    void SetUp() override { ASSERT_TRUE(server.WaitForOutput(Waiting)) << server.Output() << server.Errors(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.WaitForOutput(Printed({Waiting}))) << server.Output() << server.Errors();
+    }
 
     void TearDown() override
     {
@@ -44,10 +54,14 @@ struct HeadlessTransfer : ::testing::Test {
     // Runs the client to its end; its output stays in `client`.
     int Client(std::vector<std::string> verb)
     {
+        StartClient(std::move(verb));
+        return client->Wait(std::chrono::seconds(60));
+    }
+    void StartClient(std::vector<std::string> verb)
+    {
         std::vector<std::string> argv{TORVANE_CLIENT_BIN, "--device", cable.SecondPath()};
         argv.insert(argv.end(), verb.begin(), verb.end());
         client = std::make_unique<ChildProcess>(argv);
-        return client->Wait(std::chrono::seconds(60));
     }
 
     TempDir served;
@@ -60,6 +74,11 @@ struct HeadlessTransfer : ::testing::Test {
 // With --verbose the server also sums up each finished transfer.
 struct VerboseHeadlessTransfer : HeadlessTransfer {
     VerboseHeadlessTransfer() : HeadlessTransfer({"--verbose"}) {}
+};
+
+// At the serial line's own rate, so that a transfer takes its time.
+struct PacedHeadlessTransfer : HeadlessTransfer {
+    PacedHeadlessTransfer() : HeadlessTransfer({}, CableOptions{115200}) {}
 };
 
 } // namespace
@@ -91,7 +110,8 @@ TEST_F(HeadlessTransfer, SaveComesOutEqualThoughABlockIsDamagedOnItsWay)
     ASSERT_EQ(Client({"save", file.string()}), 0) << client->Errors();
     EXPECT_EQ(client->Output(), "Saved " + std::to_string(FileSize) + " bytes as data.bin\n");
     // Back to waiting: the ptEnd has closed the file.
-    ASSERT_TRUE(server.WaitForOutput("Getting file: data.bin\nBad Received Packet\n" + Waiting)) << server.Output();
+    ASSERT_TRUE(server.WaitForOutput(Printed({"Getting file: data.bin", "Bad Received Packet", Waiting})))
+        << server.Output();
     EXPECT_TRUE(served.Read("data.bin") == content);
 }
 
@@ -99,19 +119,103 @@ TEST_F(HeadlessTransfer, MissingFileAndRefusedSaveFailWithAMessage)
 {
     const auto out = local.path() / "nothing";
     EXPECT_EQ(Client({"load", "nothing", out.string()}), 1);
-    EXPECT_NE(client->Errors().find("ptOpenError"), std::string::npos) << client->Errors();
+    EXPECT_EQ(client->Errors(), "torvane-client: load nothing: no such file on the server\n");
     EXPECT_FALSE(std::filesystem::exists(out));
 
     std::filesystem::create_directory(served.path() / "taken");
-    EXPECT_EQ(Client({"save", local.Write("x", Pattern(10)).string(), "TAKEN"}), 1);
-    EXPECT_NE(client->Errors().find("ptOpenError"), std::string::npos) << client->Errors();
+    const auto file = local.Write("x", Pattern(10)).string();
+    EXPECT_EQ(Client({"save", file, "TAKEN"}), 1);
+    EXPECT_EQ(client->Errors(), "torvane-client: save " + file + ": the server cannot create TAKEN\n");
 }
 
-TEST_F(HeadlessTransfer, ClientPingOpensATransaction)
+// Ctrl+C in the middle of a load: the client ends the transfer before it
+// goes, so the server is back waiting for a command at once and the next
+// verb's 0x10 is answered the first time.
+TEST_F(PacedHeadlessTransfer, ClientStoppedInALoadLeavesTheServerWaitingForACommand)
 {
+    served.Write("big.bin", Pattern(FileSize));
+    StartClient({"load", "big.bin", (local.path() / "big.bin").string()});
+    for (int turn = 0; turn < 500 && cable.Relayed(CableSimulator::FirstToSecond) < 10 * PacketSize; ++turn)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(cable.Relayed(CableSimulator::FirstToSecond), 10 * PacketSize) << server.Output();
+
+    client->Signal(SIGINT);
+    client->Wait(std::chrono::seconds(60));
+    EXPECT_EQ(client->StopSignal(), SIGINT);
+    EXPECT_TRUE(server.WaitForOutput(Printed({"Sending file:big.bin", Waiting}))) << server.Output();
+    EXPECT_EQ(local.Names(), std::vector<std::string>());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Client({"ping"}), 0) << client->Errors();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900)) << "no second 0x10";
+}
+
+// A ping ends the transaction it opened, so the server is back waiting
+// for a command when it returns and the next verb is answered at once.
+TEST_F(HeadlessTransfer, ClientPingEndsItsTransactionAndTheNextVerbFollowsAtOnce)
+{
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Client({"ping"}), 0) << client->Errors();
     EXPECT_EQ(client->Output(), "Server answered 0xEF\n");
-    EXPECT_TRUE(server.WaitForOutput(Waiting + "Action\nTimeOut error\n" + Waiting)) << server.Output();
+    EXPECT_EQ(Client({"dir"}), 0) << client->Errors();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900)) << "no limit ran out";
+    EXPECT_TRUE(server.WaitForOutput(Printed({Waiting, "Action", Waiting, "Action", "Sending file:$", Waiting})))
+        << server.Output();
+}
+
+// A run that opened a transaction and sent no request leaves the server
+// waiting for one: the verb's first 0x10 lands in that wait, unanswered,
+// and its second, once the server has given up, opens the transaction.
+TEST_F(HeadlessTransfer, VerbWhose0x10GoesUnansweredTriesOnceMoreAfterTheServersLimit)
+{
+    {
+        const int line = ::open(cable.SecondPath().c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(line, 0);
+        termios raw{};
+        ASSERT_EQ(tcgetattr(line, &raw), 0);
+        cfmakeraw(&raw);
+        ASSERT_EQ(tcsetattr(line, TCSANOW, &raw), 0);
+        FdPort port(line);
+        MonotonicTickSource ticks;
+        ASSERT_TRUE(Peer(port, ticks).OpenTransaction());
+    }
+    ASSERT_EQ(Client({"dir"}), 0) << client->Errors();
+    EXPECT_EQ(client->Errors(), "");
+    EXPECT_TRUE(server.WaitForOutput(Printed({"Action", "TimeOut error", Waiting, "Action", "Sending file:$", Waiting})))
+        << server.Output();
+}
+
+// On a terminal the progress line ends as the transfer's summary, and that
+// is the only one on the screen; standard output sent elsewhere still
+// gets the outcome.
+TEST_F(HeadlessTransfer, OnATerminalATransferIsSummedUpOnce)
+{
+    served.Write("game.prg", Pattern(1000));
+    const auto file = local.Write("notes.txt", Pattern(600)).string();
+    const auto out = (local.path() / "game.prg").string();
+    const auto kept = local.path() / "kept.txt";
+    const struct {
+        std::string verb;
+        std::string summary;
+        std::string outcome;
+    } cases[] = {
+        {"load game.prg " + out, "Loaded game.prg into " + out + ": 1000 bytes in ", "Loaded 1000 bytes into " + out},
+        {"save " + file + " NOTES.TXT", "Saved " + file + " as NOTES.TXT: 600 bytes in ", "Saved 600 bytes as NOTES.TXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.verb);
+        const std::string command = std::string(TORVANE_CLIENT_BIN) + " --device " + cable.SecondPath() + ' ' + c.verb;
+        // `script` runs it on a terminal of its own and copies the screen.
+        ChildProcess onTerminal({"/usr/bin/script", "-qec", command, "/dev/null"});
+        ASSERT_EQ(onTerminal.Wait(std::chrono::seconds(30)), 0) << onTerminal.Output();
+        EXPECT_EQ(Occurrences(onTerminal.Output(), c.summary), 1u) << onTerminal.Output();
+        EXPECT_EQ(onTerminal.Output().find(c.outcome), std::string::npos) << onTerminal.Output();
+
+        ChildProcess outputKept({"/usr/bin/script", "-qec", command + " >" + kept.string(), "/dev/null"});
+        ASSERT_EQ(outputKept.Wait(std::chrono::seconds(30)), 0) << outputKept.Output();
+        EXPECT_EQ(Occurrences(outputKept.Output(), c.summary), 1u) << outputKept.Output();
+        const auto saved = local.Read("kept.txt");
+        EXPECT_EQ(std::string(saved.begin(), saved.end()), c.outcome + "\n");
+    }
 }
 
 TEST_F(HeadlessTransfer, DirPrintsTheListingAsTheC64ListsItAndStoresItsImage)
@@ -134,7 +238,7 @@ TEST_F(HeadlessTransfer, DirPrintsTheListingAsTheC64ListsItAndStoresItsImage)
                                 "2    \"PACMAN\u03C01.PRG\"" + blanks(5) + "PRG  \n"
                                 "4    \"README.TXT\"" + blanks(7) + "PRG< \n"
                                 "8  BLOCKS FULL." + blanks(7) + "\n");
-    EXPECT_NE(server.Output().find("Sending file:$\n" + Waiting), std::string::npos) << server.Output();
+    EXPECT_NE(server.Output().find(Printed({"Sending file:$", Waiting})), std::string::npos) << server.Output();
 
     // The image as a C64 or an emulator loads it: to 0x0401, six entries.
     const auto image = local.Read("dir.prg");
@@ -152,7 +256,9 @@ TEST_F(VerboseHeadlessTransfer, EachFinishedLoadAndSaveIsSummedUp)
     ASSERT_EQ(Client({"dir"}), 0) << client->Errors();
     // One that does not finish: no such file.
     EXPECT_EQ(Client({"load", "nothing", (local.path() / "nothing").string()}), 1);
-    ASSERT_TRUE(server.WaitForOutput("Sending file:nothing\n[status] Torvane V5.2 Waiting...\n" + Waiting))
+    ASSERT_TRUE(
+        server.WaitForOutput(Printed({"Sending file:nothing", "nothing not sent: No such file or directory",
+                                      "[status] " + StatusText("Waiting..."), Waiting})))
         << server.Output();
 
     const std::string output = server.Output();
@@ -169,5 +275,37 @@ TEST_F(HeadlessTransfer, NoSummaryWithoutVerbose)
 {
     served.Write("Game.prg", Pattern(1000));
     ASSERT_EQ(Client({"load", "game.prg", (local.path() / "game.prg").string()}), 0) << client->Errors();
-    ASSERT_TRUE(server.WaitForOutput("Sending file:Game.prg\n" + Waiting)) << server.Output();
+    ASSERT_TRUE(server.WaitForOutput(Printed({"Sending file:Game.prg", Waiting}))) << server.Output();
+}
+
+// A long name is listed by its 8.3 alias, whose "~" a C64 shows as pi; the
+// name as the listing shows it loads the file, pi and all.
+TEST_F(HeadlessTransfer, ANameLoadsAsTheListingShowsIt)
+{
+    served.Write("My Great Game.prg", Pattern(700));
+    ASSERT_EQ(Client({"dir"}), 0) << client->Errors();
+    const std::string shown = "MYGREA\u03C01.PRG";
+    EXPECT_NE(client->Output().find('"' + shown + '"'), std::string::npos) << client->Output();
+
+    const auto out = local.path() / "game.prg";
+    ASSERT_EQ(Client({"load", shown, out.string()}), 0) << client->Errors();
+    EXPECT_EQ(local.Read("game.prg"), Pattern(700));
+    EXPECT_TRUE(server.WaitForOutput(Printed({"Sending file:My Great Game.prg"}))) << server.Output();
+}
+
+struct VerboseDeletingTransfer : HeadlessTransfer {
+    VerboseDeletingTransfer() : HeadlessTransfer({"--verbose", "--allow-delete"}) {}
+};
+
+// With --verbose a refusal is followed by its reason in the system's
+// words, and a scratch by the name of what it removed.
+TEST_F(VerboseDeletingTransfer, RefusalsSayWhyAndAScratchWhatItRemoved)
+{
+    served.Write("notes.bin", Pattern(10));
+    EXPECT_EQ(Client({"load", "nosuch.prg", (local.path() / "x").string()}), 1);
+    EXPECT_TRUE(server.WaitForOutput(
+        Printed({"Sending file:nosuch.prg", "nosuch.prg not sent: No such file or directory"})))
+        << server.Output();
+    EXPECT_EQ(Client({"cmd", "s:note*"}), 0) << client->Errors();
+    EXPECT_TRUE(server.WaitForOutput(Printed({"Deleting file: note*", "Deleted notes.bin"}))) << server.Output();
 }

@@ -1,4 +1,5 @@
 #include "link/Link.h"
+#include "support/AbortAtTurn.h"
 #include "support/FakeTicks.h"
 #include "support/MemoryPort.h"
 #include "support/RecordingOperator.h"
@@ -20,14 +21,6 @@ struct LinkFixture : ::testing::Test {
     }
 
     MemoryPort& Port() { return *opener.port; }
-    // Raises AbortRequested at the given wait turn.
-    void AbortAtTurn(long turn)
-    {
-        op.onMessages = [this, turn] {
-            if (op.messageTurns == turn)
-                link.AbortRequested = true;
-        };
-    }
 
     RecordingOperator op;
     FakeTicks ticks{0, 1};
@@ -83,7 +76,7 @@ TEST_F(LinkFixture, ByteInTheTurnThatTimesOutIsReturnedButTimedOut)
 
 TEST_F(LinkFixture, NoLimitWaitsUntilAbort)
 {
-    AbortAtTurn(50000);
+    AbortAtTurn(op, link, 50000);
     link.TimeoutMs = 0;
     link.ReceiveByte();
     EXPECT_FALSE(link.TimedOut);
@@ -125,7 +118,7 @@ TEST_F(LinkFixture, SendRetriesIgnoreTheClockButStopOnAbort)
 
     Port().refuseWrites = 1000000;
     op.messageTurns = 0;
-    AbortAtTurn(20);
+    AbortAtTurn(op, link, 20);
     link.SendByte(0x66);
     EXPECT_EQ(Port().output, std::vector<uint8_t>{0x55});
     EXPECT_EQ(op.messageTurns, 20);

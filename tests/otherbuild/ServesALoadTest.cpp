@@ -3,6 +3,7 @@
 // build without the window. The client is this build's.
 #include "cable/CableSimulator.h"
 #include "support/ChildProcess.h"
+#include "support/SessionLog.h"
 #include "support/TempDir.h"
 #include "support/TransferWire.h"
 
@@ -24,7 +25,7 @@ TEST(OtherServerBuild, ServesALoad)
     CableSimulator cable;
     ChildProcess headless({server, "--headless", "--device", "COM1=" + cable.FirstPath(), "--dir",
                            served.path().string()});
-    ASSERT_TRUE(headless.WaitForOutput("Waiting for command from C64...\n")) << headless.Output() << headless.Errors();
+    ASSERT_TRUE(headless.WaitForOutput(Printed({Waiting}))) << headless.Output() << headless.Errors();
 
     const auto out = (local.path() / "game.prg").string();
     ChildProcess client({TORVANE_CLIENT_BIN, "--device", cable.SecondPath(), "load", "game.prg", out});

@@ -1,5 +1,6 @@
 #include "packet/PacketLayer.h"
 #include "peer/Peer.h"
+#include "support/AbortAtTurn.h"
 #include "support/FakeTicks.h"
 #include "support/MemoryPort.h"
 #include "support/RecordingOperator.h"
@@ -154,10 +155,7 @@ TEST_F(PacketFixture, EveryByteAfterTheFirstHasOneSecond)
 TEST_F(PacketFixture, AbortInTheHeaderReturnsAtOnceInThePayloadRunsOut)
 {
     Port().input = {ptLoad};
-    op.onMessages = [&] {
-        if (op.messageTurns == 10)
-            link.AbortRequested = true;
-    };
+    AbortAtTurn(op, link, 10);
     packets.ReceivePacket(0);
     EXPECT_TRUE(link.AbortRequested);
     EXPECT_FALSE(link.TimedOut);
@@ -170,10 +168,7 @@ TEST_F(PacketFixture, AbortInTheHeaderReturnsAtOnceInThePayloadRunsOut)
     auto request = Peer::Encode(ptSave, std::vector<uint8_t>(10, 0x33));
     request.resize(3 + 4);
     Port().Feed(request);
-    op.onMessages = [&] {
-        if (op.messageTurns == 8)
-            link.AbortRequested = true;
-    };
+    AbortAtTurn(op, link, 8);
     packets.ReceivePacket(1000);
     // 7 bytes read, the 8th turn aborts the 5th of 11 payload bytes, and the
     // 6 left give up after one turn each.
@@ -226,10 +221,7 @@ TEST_F(PacketFixture, APartialWriteFallsBackToByteWaitsUnderCtsHold)
         };
         link.AbortRequested = false;
         op.messageTurns = 0;
-        op.onMessages = [&] {
-            if (op.messageTurns == c.abortTurn)
-                link.AbortRequested = true;
-        };
+        AbortAtTurn(op, link, c.abortTurn);
         Send(ptData, payload);
         EXPECT_EQ(Port().output, std::vector<uint8_t>(wire.begin(), wire.begin() + std::ptrdiff_t(c.sent)));
         EXPECT_FALSE(link.TimedOut);

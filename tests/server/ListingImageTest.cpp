@@ -1,89 +1,12 @@
 #include "protocol/ListingFormat.h"
-#include "server/ListingImage.h"
-#include "server/hostfs/HostFileSystem.h"
-#include "support/ByteLiterals.h"
-#include "support/TempDir.h"
+#include "server/ListedDirectory.h"
 
-#include <filesystem>
+#include <array>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace torvane;
 using namespace torvane::test;
-
-namespace {
-
-std::string Blanks(size_t count)
-{
-    return std::string(count, ' ');
-}
-
-// One line of the listing: link, line number and text with its 0x00.
-std::vector<uint8_t> Line(unsigned number, const std::string& text)
-{
-    return Concat({Bytes({0x01, 0x01, int(number & 0xFF), int(number >> 8)}), AsBytes(text), {0x00}});
-}
-
-const std::vector<uint8_t> Header = Concat({Bytes({0x01, 0x04, 0x01, 0x01, 0x00, 0x00, 0x12}),
-                                            AsBytes("\" KORIV TORVANE   \" V4.0"), {0x00}});
-const std::vector<uint8_t> DotDot = Line(0, Blanks(3) + "\"..\"" + Blanks(15) + "DIR" + Blanks(2));
-
-std::vector<uint8_t> TotalAndTrailer(unsigned total)
-{
-    return Concat({Bytes({0x01, 0x01, int(total & 0xFF), int(total >> 8)}),
-                   AsBytes(" BLOCKS FULL." + Blanks(7)), {0x00, 0x00, 0x00}});
-}
-
-// Lists a served directory as the server does.
-struct Listed {
-    std::vector<uint8_t> Build()
-    {
-        image.BuildListing(*files.CurrentFolder());
-        return {image.Image().begin(), image.Image().end()};
-    }
-    void Sized(const std::string& name, uint64_t size) const
-    {
-        std::filesystem::resize_file(dir.Write(name, {}), size);
-    }
-
-    TempDir dir;
-    HostFileSystem files{dir.path().string(), DriveMap()};
-    ListingImage image;
-};
-
-} // namespace
-
-TEST(ListingImage, SmallDirectoryByteForByte)
-{
-    Listed listed;
-    for (const auto& [name, size] : std::vector<std::pair<std::string, uint64_t>>{
-             {"s0", 0}, {"s1", 1}, {"s254", 254}, {"s255", 255}, {"s508", 508},
-             {".hidden", 3}, {"abcdefghijkl.prg", 300}, {"abcdefghijklm.prg", 10}})
-        listed.Sized(name, size);
-    listed.Sized("readme.txt", 1000);
-    std::filesystem::permissions(listed.dir.path() / "readme.txt", std::filesystem::perms::owner_read);
-    std::filesystem::create_directory(listed.dir.path() / "Sub");
-
-    // "." leads the search and is left out; the rest come sorted as the
-    // search gives them, names of 17 or more characters as their alias
-    // (numbered behind the 16-character name's own).
-    const auto expected = Concat({
-        Header,
-        DotDot,
-        Line(1, Blanks(3) + "\".HIDDEN\"" + Blanks(10) + "PRG" + Blanks(2)),
-        Line(2, Blanks(3) + "\"ABCDEFGHIJKL.PRG\"" + Blanks(1) + "PRG" + Blanks(2)),
-        Line(1, Blanks(3) + "\"ABCDEF~2.PRG\"" + Blanks(5) + "PRG" + Blanks(2)),
-        Line(4, Blanks(3) + "\"README.TXT\"" + Blanks(7) + "PRG<" + Blanks(1)),
-        Line(0, Blanks(3) + "\"S0\"" + Blanks(15) + "PRG" + Blanks(2)),
-        Line(1, Blanks(3) + "\"S1\"" + Blanks(15) + "PRG" + Blanks(2)),
-        Line(1, Blanks(3) + "\"S254\"" + Blanks(13) + "PRG" + Blanks(2)),
-        Line(2, Blanks(3) + "\"S255\"" + Blanks(13) + "PRG" + Blanks(2)),
-        Line(2, Blanks(3) + "\"S508\"" + Blanks(13) + "PRG" + Blanks(2)),
-        Line(0, Blanks(3) + "\"SUB\"" + Blanks(14) + "DIR" + Blanks(2)),
-        TotalAndTrailer(14),
-    });
-    EXPECT_EQ(listed.Build(), expected);
-    EXPECT_EQ(expected.size(), 59u + 32 * 11);
-}
 
 TEST(ListingImage, EmptyDirectoryListsItsParentOnly)
 {

@@ -1,11 +1,10 @@
-#include "link/SystemError.h"
 #include "peer/Peer.h"
+#include "support/DamagedReplies.h"
 #include "support/PacketResponder.h"
 #include "support/ServerHarness.h"
+#include "support/SessionLog.h"
 #include "support/TransferWire.h"
 
-#include <cerrno>
-#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace torvane;
@@ -13,10 +12,7 @@ using namespace torvane::test;
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-const std::string Waiting = "Waiting for command from C64...";
-const Lines ListingLog{"Initialising port COM1", Waiting, "Action", "Sending file:$", Waiting, " terminated!"};
+const Lines ListingLog = SessionLog({"Action", "Sending file:$", Waiting});
 const std::vector<uint8_t> C64Ok = Peer::Encode(ptOk, {});
 const std::vector<uint8_t> C64Repeat = Peer::Encode(ptRepeat, {});
 
@@ -88,7 +84,7 @@ TEST(Listing, GoesOutInChunksOf255EachAskedForThenEnd)
         EXPECT_EQ(test.h.Port().output, Concat({wire, EndWire}));
         EXPECT_EQ(test.h.op.log, ListingLog);
         EXPECT_EQ(test.h.op.statuses,
-                  (Lines{"Torvane V5.2 Waiting...", "Torvane V5.2 Sending directory...", "Torvane V5.2 Waiting..."}));
+                  (Lines{StatusText("Waiting..."), StatusText("Sending directory..."), StatusText("Waiting...")}));
         // The listing leaves the bar alone.
         EXPECT_EQ(test.h.op.progress, (std::vector<int>{0, 0}));
         EXPECT_FALSE(test.h.op.progressEnabled);
@@ -123,12 +119,7 @@ TEST(Listing, RepeatSendsTheOkOrTheChunkAgain)
 
 TEST(Listing, DamagedReplyIsAskedForAgain)
 {
-    auto badHeader = C64Ok;
-    badHeader[2] ^= 0x01;
-    auto badPayload = Peer::Encode(ptOk, Bytes({0x55}));
-    badPayload.back() ^= 0x80;
-    const std::vector<uint8_t> cutShort{ptOk}; // the rest never comes
-    for (const auto& damaged : {badHeader, badPayload, cutShort}) {
+    for (const auto& damaged : DamagedOks()) {
         ListingRun test;
         test.Answer({C64Ok, damaged, C64Ok});
         test.h.RunUntilQuiet();
@@ -136,22 +127,4 @@ TEST(Listing, DamagedReplyIsAskedForAgain)
         EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, test.Chunk(0, 91), RepeatWire, EndWire}));
         EXPECT_EQ(test.h.op.log, ListingLog);
     }
-}
-
-TEST(Listing, RemovedCurrentDirectoryRaisesTheSystemErrorUnanswered)
-{
-    ListingRun test;
-    std::filesystem::create_directory(test.h.dir.path() / "gone");
-    ASSERT_TRUE(test.h.files.ChangeDirectory("gone"));
-    std::filesystem::remove(test.h.dir.path() / "gone");
-
-    try {
-        test.h.RunUntilQuiet();
-        FAIL() << "the listing of a removed directory did not raise";
-    } catch (const SystemError& error) {
-        EXPECT_EQ(error.Code(), ENOENT);
-        EXPECT_STREQ(error.what(), "System Error.  Code: 2.\nNo such file or directory");
-    }
-    EXPECT_EQ(test.h.Port().output, Bytes({0xEF}));
-    EXPECT_EQ(test.h.op.log, (Lines{"Initialising port COM1", Waiting, "Action", "Sending file:$"}));
 }

@@ -1,7 +1,6 @@
 #include "peer/Peer.h"
-#include "support/PacketResponder.h"
-#include "support/ServerHarness.h"
-#include "support/TransferWire.h"
+#include "server/LoadRun.h"
+#include "support/DamagedReplies.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,49 +11,10 @@ using namespace torvane::test;
 
 namespace {
 
-using Lines = std::vector<std::string>;
 using Bar = std::vector<int>;
 
-const std::string Waiting = "Waiting for command from C64...";
 const std::vector<uint8_t> C64Ok = Peer::Encode(ptOk, {});
 const std::vector<uint8_t> C64Repeat = Peer::Encode(ptRepeat, {});
-
-// The echo, ptOk, the file in blocks of 255 and ptEnd.
-std::vector<uint8_t> WholeLoad(const std::vector<uint8_t>& content)
-{
-    auto wire = Concat({{0xEF}, OkWire});
-    for (size_t at = 0; at < content.size(); at += 255) {
-        const auto block = std::span(content).subspan(at, std::min<size_t>(255, content.size() - at));
-        const auto packet = DataWire(block);
-        wire.insert(wire.end(), packet.begin(), packet.end());
-    }
-    return Concat({wire, EndWire});
-}
-
-Lines LogOf(const std::string& sending)
-{
-    return {"Initialising port COM1", Waiting, "Action", "Sending file:" + sending, Waiting, " terminated!"};
-}
-
-// One load against a fresh server and directory.
-struct LoadRun {
-    // The C64 opens a transaction and asks for `name`, in its own characters.
-    void Request(std::string_view name)
-    {
-        h.Feed(Bytes({0x10}));
-        h.FeedPacket(ptLoad, AsBytes(name));
-    }
-
-    // A C64 that takes every block: ptOk to everything but ptEnd.
-    void TakeEverything()
-    {
-        AnswerPackets(h.Port(), [](const PeerPacket& packet) {
-            return packet.type == ptEnd ? std::vector<uint8_t>() : C64Ok;
-        });
-    }
-
-    ServerHarness h;
-};
 
 } // namespace
 
@@ -67,8 +27,9 @@ TEST(Load, EmptyFileGetsOkThenEndAtOnce)
     test.h.RunUntilQuiet();
 
     EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, EndWire}));
-    EXPECT_EQ(test.h.op.log, LogOf("empty"));
-    EXPECT_EQ(test.h.op.statuses, (Lines{"Torvane V5.2 Waiting...", "Torvane V5.2 Sending file...", "Torvane V5.2 Waiting..."}));
+    EXPECT_EQ(test.h.op.log, LoadLog("empty"));
+    EXPECT_EQ(test.h.op.statuses,
+              (Lines{StatusText("Waiting..."), StatusText("Sending file..."), StatusText("Waiting...")}));
     EXPECT_EQ(test.h.op.progress, (Bar{0, 0, 0}));
     EXPECT_FALSE(test.h.server.TransferOpen());
     EXPECT_EQ(test.h.server.CurrentState(), ssWaitCommand);
@@ -95,7 +56,7 @@ TEST(Load, FileGoesOutInBlocksOf255AndMovesTheBar)
         test.h.RunUntilQuiet();
 
         EXPECT_EQ(test.h.Port().output, WholeLoad(content));
-        EXPECT_EQ(test.h.op.log, LogOf("File.prg"));
+        EXPECT_EQ(test.h.op.log, LoadLog("File.prg"));
         Bar bar{0, 0};
         bar.insert(bar.end(), c.bar.begin(), c.bar.end());
         bar.push_back(0);
@@ -121,19 +82,12 @@ TEST(Load, RepeatSendsTheOkOrTheDataBlockAgainByteForByte)
     const auto first = DataWire(std::span(content).first(255));
     const auto second = DataWire(std::span(content).subspan(255));
     EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, OkWire, first, first, second, EndWire}));
-    EXPECT_EQ(test.h.op.log, LogOf("f"));
+    EXPECT_EQ(test.h.op.log, LoadLog("f"));
 }
 
 TEST(Load, DamagedReplyIsAskedForAgainAndTheRepeatRequestRepeatsItself)
 {
-    auto badHeader = C64Ok;
-    badHeader[2] ^= 0x01;
-    auto badPayload = Peer::Encode(ptOk, Bytes({0x55}));
-    badPayload.back() ^= 0x80;
-    const std::vector<uint8_t> cutShort{ptOk}; // the rest never comes
-    const std::vector<uint8_t> damaged[] = {badHeader, badPayload, cutShort};
-
-    for (const auto& reply : damaged) {
+    for (const auto& reply : DamagedOks()) {
         LoadRun test;
         const auto content = Pattern(10);
         test.h.dir.Write("f", content);
@@ -150,7 +104,7 @@ TEST(Load, DamagedReplyIsAskedForAgainAndTheRepeatRequestRepeatsItself)
         test.h.RunUntilQuiet();
 
         EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, RepeatWire, RepeatWire, DataWire(content), EndWire}));
-        EXPECT_EQ(test.h.op.log, LogOf("f"));
+        EXPECT_EQ(test.h.op.log, LoadLog("f"));
     }
 }
 
@@ -167,7 +121,7 @@ TEST(Load, CancelClosesTheFileAndEndFromTheC64IsIgnored)
     test.h.RunUntilQuiet();
 
     EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, DataWire(std::span(content).first(255))}));
-    EXPECT_EQ(test.h.op.log, LogOf("f"));
+    EXPECT_EQ(test.h.op.log, LoadLog("f"));
     EXPECT_FALSE(test.h.server.TransferOpen());
     EXPECT_EQ(test.h.server.CurrentState(), ssWaitCommand);
 }
@@ -198,7 +152,7 @@ TEST(Load, AttentionFromTheC64EndsTheTransfer)
         test.h.RunUntilQuiet();
 
         EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, DataWire(std::span(content).first(255)), c.lastSent}));
-        EXPECT_EQ(test.h.op.log, LogOf("f"));
+        EXPECT_EQ(test.h.op.log, LoadLog("f"));
         EXPECT_FALSE(test.h.server.TransferOpen());
     }
 }
@@ -224,38 +178,10 @@ TEST(Load, NamesThatFindNoLoadableFileGetOpenError)
         test.h.RunUntilQuiet();
 
         EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OpenErrorWire}));
-        EXPECT_EQ(test.h.op.log, LogOf(c.logged));
-        EXPECT_EQ(test.h.op.statuses[1], "Torvane V5.2 Sending file...");
+        EXPECT_EQ(test.h.op.log, LoadLog(c.logged));
+        EXPECT_EQ(test.h.op.statuses[1], StatusText("Sending file..."));
         EXPECT_EQ(test.h.op.progress, (Bar{0, 0, 0}));
         EXPECT_EQ(test.h.server.CurrentState(), ssWaitCommand);
-    }
-}
-
-TEST(Load, FindsTheFileByPatternCaseAliasAndDirectory)
-{
-    const struct {
-        std::string onDisk;
-        std::string sent;
-        std::string logged;
-    } cases[] = {
-        {"Data.bin", "DATA*", "Data.bin"},
-        {"Games/Pacman.prg", "GAMES/PAC*", "games/Pacman.prg"},
-        {"Games/Pacman.prg", "GAMES\\PACMAN.PRG", "games\\Pacman.prg"},
-        {"A Long Name.prg", "ALONGN~1.PRG", "A Long Name.prg"},
-        {"$0", "$0", "$0"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.sent);
-        LoadRun test;
-        std::filesystem::create_directory(test.h.dir.path() / "Games");
-        const auto content = Pattern(20);
-        test.h.dir.Write(c.onDisk, content);
-        test.Request(c.sent);
-        test.TakeEverything();
-        test.h.RunUntilQuiet();
-
-        EXPECT_EQ(test.h.Port().output, WholeLoad(content));
-        EXPECT_EQ(test.h.op.log, LogOf(c.logged));
     }
 }
 

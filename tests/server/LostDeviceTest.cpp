@@ -6,6 +6,7 @@
 #include "support/FakeTicks.h"
 #include "support/PacketResponder.h"
 #include "support/RecordingOperator.h"
+#include "support/SessionLog.h"
 #include "support/StubDevice.h"
 #include "support/TempDir.h"
 #include "support/TransferWire.h"
@@ -19,9 +20,6 @@ using namespace torvane::test;
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-const std::string Waiting = "Waiting for command from C64...";
 const std::string Gone = "stub gone (" + std::to_string(EIO) + ")";
 const std::vector<uint8_t> C64Ok = Peer::Encode(ptOk, {});
 
@@ -98,8 +96,7 @@ TEST_F(LostDevice, PulledWhileIdleIsLoggedOnceAndTheDeviceBackIsServed)
 
     server.Start();
 
-    EXPECT_EQ(op.log, (Lines{"Initialising port COM1", Waiting, Gone, Waiting, "stub back", "Action", "TimeOut error",
-                             Waiting, " terminated!"}));
+    EXPECT_EQ(op.log, SessionLog({Gone, Waiting, "stub back", "Action", "TimeOut error", Waiting}));
     EXPECT_EQ(back.wire.output, Bytes({0xEF}));
     // Asked for the device once a turn, and only once the loss had been
     // dealt with.
@@ -124,8 +121,8 @@ TEST_F(LostDevice, PulledWhileALoadIsSentEndsItAndTheNextLoadIsWhole)
     for (size_t at = 0; at < content.size(); at += 255)
         whole = Concat({whole, DataWire(std::span(content).subspan(at, std::min<size_t>(255, content.size() - at)))});
     EXPECT_EQ(back.wire.output, Concat({whole, EndWire}));
-    EXPECT_EQ(op.log, (Lines{"Initialising port COM1", Waiting, "Action", "Sending file:data", Gone, Waiting,
-                             "stub back", "Action", "Sending file:data", Waiting, " terminated!"}));
+    EXPECT_EQ(op.log, SessionLog({"Action", "Sending file:data", Gone, Waiting,
+                                  "stub back", "Action", "Sending file:data", Waiting}));
     EXPECT_FALSE(server.TransferOpen());
 }
 
@@ -136,8 +133,7 @@ TEST_F(LostDevice, PulledDuringASaveLeavesTheBlocksWrittenSoFar)
 
     EXPECT_EQ(dir.Read("new"), std::vector<uint8_t>(content.begin(), content.begin() + 510));
     EXPECT_EQ(opener.first.wire.output, Concat({{0xEF}, OkWire, OkWire, OkWire}));
-    EXPECT_EQ(op.log, (Lines{"Initialising port COM1", Waiting, "Action", "Getting file: new", Gone,
-                             "Bad Received Packet", Waiting, "stub back", " terminated!"}));
+    EXPECT_EQ(op.log, SessionLog({"Action", "Getting file: new", Gone, "Bad Received Packet", Waiting, "stub back"}));
     EXPECT_FALSE(server.TransferOpen());
 }
 
@@ -164,7 +160,24 @@ TEST_F(LostDevice, QuitWhileTheDeviceIsAwayEndsAtOnce)
 
     server.Start();
 
-    EXPECT_EQ(op.log, (Lines{"Initialising port COM1", Waiting, Gone, Waiting, " terminated!"}));
+    EXPECT_EQ(op.log, SessionLog({Gone, Waiting}));
     // The turn in which Quit came is the last.
     EXPECT_EQ(opener.source->turnsWithout, 2);
+}
+
+// A cable pulled and plugged in again is the same C64: it keeps the folder
+// it went to (only a new network peer starts afresh).
+TEST_F(LostDevice, TheDeviceBackKeepsItsFolder)
+{
+    std::filesystem::create_directory(dir.path() / "games");
+    dir.Write("games/data", Pattern(100));
+    ASSERT_EQ(files.ChangeDirectory("games"), 0);
+    opener.first.wire.onEmpty = [this] { opener.first.loss = EIO; };
+    StubCable& back = opener.AddLater();
+    RequestLoad(back, "DATA");
+    QuitWhenQuiet(back);
+
+    server.Start();
+
+    EXPECT_EQ(back.wire.output, Concat({{0xEF}, OkWire, DataWire(Pattern(100)), EndWire}));
 }

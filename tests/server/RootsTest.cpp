@@ -1,79 +1,16 @@
-#include "peer/Peer.h"
-#include "protocol/Petscii.h"
+#include "server/ServedBesideOthers.h"
 #include "server/hostfs/HostFolder.h"
 #include "support/CommandWire.h"
-#include "support/PacketResponder.h"
-#include "support/ServerHarness.h"
 #include "support/TreeSnapshot.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <tuple>
 
 using namespace torvane;
 using namespace torvane::test;
 
 namespace {
-
-const std::vector<uint8_t> Outside = AsBytes("OUTSIDE");
-const std::vector<uint8_t> Inside = AsBytes("inside");
-
-// The harness's folder holds the served folder "served" and, beside it,
-// files that must stay out of reach.
-struct ServedBesideOthers {
-    ServedBesideOthers()
-    {
-        std::filesystem::create_directories(served / "games");
-        h.dir.Write("x", Outside);
-        h.dir.Write("secret.prg", Outside);
-        h.dir.Write("served/x", Inside);
-        h.dir.Write("served/inside.prg", Inside);
-        h.files = HostFileSystem(served.string(), DriveMap{});
-        h.op.protectDeleting = false;
-    }
-
-    // The C64 opens a transaction and sends a request, its letters in the
-    // C64's capitals.
-    void Request(uint8_t type, const std::string& text)
-    {
-        h.Feed(Bytes({0x10}));
-        h.FeedPacket(type, AsBytes(NameToPetscii(text)));
-    }
-    // A C64 that takes every block of a load.
-    void TakeEverything()
-    {
-        AnswerPackets(h.Port(), [](const PeerPacket& packet) {
-            return packet.type == ptOk || packet.type == ptData ? Peer::Encode(ptOk, {}) : std::vector<uint8_t>();
-        });
-    }
-    // A C64 that saves `content` once the save is accepted.
-    void SaveOnAccept(const std::vector<uint8_t>& content)
-    {
-        AnswerPackets(h.Port(), [content, sent = false](const PeerPacket& packet) mutable {
-            if (packet.type != ptOk)
-                return std::vector<uint8_t>();
-            const bool first = !std::exchange(sent, true);
-            return first ? Peer::Encode(ptData, content) : Peer::Encode(ptEnd, {});
-        });
-    }
-    // Contents or the name of a file outside went over the cable.
-    bool SentOutside()
-    {
-        const auto& out = h.Port().output;
-        const auto secretName = AsBytes("SECRET");
-        return std::search(out.begin(), out.end(), Outside.begin(), Outside.end()) != out.end() ||
-               std::search(out.begin(), out.end(), secretName.begin(), secretName.end()) != out.end();
-    }
-    bool CurrentFolderIsServed() const
-    {
-        const std::string current = std::filesystem::path(h.files.CurrentDirectory()).lexically_normal().string();
-        return current == served.string() || current.starts_with(served.string() + "/");
-    }
-
-    ServerHarness h;
-    std::filesystem::path served = h.dir.path() / "served";
-};
 
 enum class Request { Load, Listing, Save, ChangeDir, ChangeDrive, Scratch, MakeDir, RenameTo, RenameFrom };
 
@@ -188,30 +125,4 @@ TEST(Roots, DotDotAtTheRootStaysThere)
     save.h.RunUntilQuiet();
     EXPECT_EQ(save.h.dir.Read("served/x"), AsBytes("written"));
     EXPECT_EQ(save.h.dir.Read("x"), Outside);
-}
-
-// A link the user placed in the served folder leads where it points, and
-// ".." behind it comes back the way it went.
-TEST(Roots, ALinkInTheServedFolderIsFollowed)
-{
-    const auto withLink = [](ServedBesideOthers& test) {
-        std::filesystem::create_directory(test.h.dir.path() / "elsewhere");
-        test.h.dir.Write("elsewhere/far.prg", AsBytes("far"));
-        std::filesystem::create_directory_symlink(test.h.dir.path() / "elsewhere", test.served / "Linked");
-    };
-    ServedBesideOthers load;
-    withLink(load);
-    load.Request(ptLoad, "linked/far.prg");
-    load.TakeEverything();
-    load.h.RunUntilQuiet();
-    EXPECT_EQ(load.h.Port().output, Concat({{0xEF}, OkWire, DataWire(AsBytes("far")), EndWire}));
-
-    ServedBesideOthers change;
-    withLink(change);
-    change.Request(ptDiskCommand, "c:linked");
-    change.h.RunUntilQuiet();
-    EXPECT_EQ(change.h.Port().output, Concat({{0xEF}, OkWire}));
-    EXPECT_EQ(change.h.files.CurrentDirectory(), (change.served / "Linked").string());
-    ASSERT_TRUE(change.h.files.ChangeDirectory(".."));
-    EXPECT_EQ(change.h.files.CurrentDirectory(), change.served.string());
 }

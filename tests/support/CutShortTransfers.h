@@ -30,8 +30,8 @@ inline void BeginLoad(BytePort& cable, const char* name)
     EXPECT_EQ(packet.type, ptData);
 }
 
-// Begins saving `content` as `name` and has its first two blocks taken.
-inline void BeginSave(BytePort& cable, const char* name, const std::vector<uint8_t>& content)
+// Begins saving `content` as `name` and has its first `blocks` blocks taken.
+inline void BeginSave(BytePort& cable, const char* name, const std::vector<uint8_t>& content, size_t blocks = 2)
 {
     MonotonicTickSource ticks;
     Peer peer(cable, ticks);
@@ -39,7 +39,7 @@ inline void BeginSave(BytePort& cable, const char* name, const std::vector<uint8
     peer.SendPacket(ptSave, AsBytes(name));
     PeerPacket packet;
     ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
-    for (const size_t at : {size_t(0), size_t(255)}) {
+    for (size_t at = 0; at < blocks * 255; at += 255) {
         peer.SendPacket(ptData, std::span(content).subspan(at, 255));
         ASSERT_EQ(peer.ReceivePacket(packet), PeerReceive::Ok);
         EXPECT_EQ(packet.type, ptOk);

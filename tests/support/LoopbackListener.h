@@ -5,7 +5,7 @@
 namespace torvane::test {
 
 // A listening socket of this process on an ephemeral loopback port; the
-// caller closes it.
+// caller closes it. Throws when there is none to be had.
 int LoopbackListener();
 
 // The port number a listening socket is bound to, as text.

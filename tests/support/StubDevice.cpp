@@ -1,10 +1,10 @@
 #include "support/StubDevice.h"
 
-#include "link/ReattachingPort.h"
+#include "link/device/ReattachingPort.h"
 
 namespace torvane::test {
 
-std::unique_ptr<DevicePort> StubSource::Acquire()
+std::unique_ptr<Device> StubSource::Acquire()
 {
     ++turnsWithout;
     if (++sinceLoss_ < turnsUntilBack || comingBack.empty())
@@ -21,7 +21,7 @@ StubCable& StubOpener::AddLater()
     return later_.emplace_back();
 }
 
-std::unique_ptr<BytePort> StubOpener::OpenSerial(const std::string&, PortEvents& events, PortFailure&)
+std::unique_ptr<BytePort> StubOpener::OpenSerial(const std::string&, PortEvents& events, TickSource&, PortFailure&)
 {
     auto stubSource = std::make_unique<StubSource>(events);
     source = stubSource.get();

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "link/DeviceSource.h"
 #include "link/PortEvents.h"
+#include "link/PortOpener.h"
+#include "link/device/DeviceSource.h"
 #include "support/MemoryPort.h"
 
 #include <deque>
@@ -22,7 +23,7 @@ struct StubCable {
 };
 
 // The port's device on a StubCable.
-class StubDevice final : public DevicePort {
+class StubDevice final : public Device {
 public:
     explicit StubDevice(StubCable& cable) : cable_(cable) {}
     bool PollRead(uint8_t& byte) override { return !cable_.loss && cable_.wire.PollRead(byte); }
@@ -49,7 +50,7 @@ class StubSource final : public DeviceSource {
 public:
     explicit StubSource(PortEvents& events) : events_(events) {}
 
-    std::unique_ptr<DevicePort> Acquire() override;
+    std::unique_ptr<Device> Acquire() override;
     std::string DeviceGone(int loss) override { return "stub gone (" + std::to_string(loss) + ")"; }
 
     std::deque<StubCable*> comingBack;
@@ -65,7 +66,7 @@ private:
 // Start, those added with AddLater come back in turn after it is lost.
 class StubOpener final : public PortOpener {
 public:
-    std::unique_ptr<BytePort> OpenSerial(const std::string& portName, PortEvents& events,
+    std::unique_ptr<BytePort> OpenSerial(const std::string& portName, PortEvents& events, TickSource& ticks,
                                          PortFailure& failure) override;
     std::unique_ptr<RegisterAccess> OpenParallel(const std::string&, PortFailure&) override { return nullptr; }
 

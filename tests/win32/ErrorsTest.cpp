@@ -1,10 +1,10 @@
 // What the user is shown on Windows: the system's error texts, and the
 // run-time library's file errors by their Win32 codes.
-#include "link/DevicePortOpener.h"
+#include "link/SystemPortOpener.h"
 #include "link/PortFailure.h"
 #include "link/SystemError.h"
+#include "link/serial/SerialDevice.h"
 #include "link/serial/SerialOpenFailure.h"
-#include "link/serial/SerialPort.h"
 #include "server/FileError.h"
 
 #include <gtest/gtest.h>
@@ -36,11 +36,16 @@ TEST(WindowsErrors, FileErrorsHaveTheRunTimeLibrarysTexts)
 // Windows gives a program no way to the parallel port's registers.
 TEST(WindowsPorts, AParallelPortSaysWhyItCannotBeHadAndAMissingComPortIsNone)
 {
-    DevicePortOpener opener{DeviceMap{}};
+    DeviceMap devices;
+    devices.Override("LPT2=io");
+    SystemPortOpener opener{devices};
     PortFailure failure;
-    EXPECT_EQ(opener.OpenParallel("LPT1", failure), nullptr);
-    EXPECT_EQ(failure.device, "LPT1");
-    EXPECT_EQ(failure.Text(), "LPT1: Windows gives this program no access to the parallel port's registers");
+    const std::string noAccess = "Windows gives this program no access to the parallel port's registers";
+    for (const auto& [port, tried] : {std::pair{"LPT1", "LPT1"}, std::pair{"LPT2", "I/O ports 0x278-0x279"}}) {
+        EXPECT_EQ(opener.OpenParallel(port, failure), nullptr);
+        EXPECT_EQ(failure.device, tried);
+        EXPECT_EQ(failure.Text(), std::string(tried) + ": " + noAccess);
+    }
     EXPECT_EQ(OpenSerialDevice("COM77"), nullptr);
     EXPECT_EQ(OpenSerialDevice("\\\\.\\COM78", failure), nullptr);
     EXPECT_EQ(failure.Text(), "\\\\.\\COM78: File not found; the Device Manager lists the serial ports under \"Ports (COM & LPT)\"");

@@ -1,4 +1,4 @@
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 #include "link/TickSource.h"
 #include "peer/Peer.h"
 #include "cable/Pty.h"
@@ -83,29 +83,32 @@ struct FullDiskFolder {
     std::filesystem::path link;
 };
 
-// The C64's side of a save of "FULL.PRG" with one block of data; it does
-// not wait for the block's acknowledgement.
-void SaveOneBlock(BytePort& cable)
+// The C64's side of a save of "FULL.PRG" with one block of data; the
+// server's answer to the block.
+uint8_t SaveOneBlock(BytePort& cable)
 {
     MonotonicTickSource ticks;
     Peer peer(cable, ticks);
-    ASSERT_TRUE(peer.OpenTransaction(5000));
+    if (!peer.OpenTransaction(5000))
+        return 0;
     const std::vector<uint8_t> name{'F', 'U', 'L', 'L', '.', 'P', 'R', 'G'};
     peer.SendPacket(ptSave, name);
     PeerPacket reply;
-    ASSERT_EQ(peer.ReceivePacket(reply), PeerReceive::Ok);
-    ASSERT_EQ(reply.type, ptOk);
+    if (peer.ReceivePacket(reply) != PeerReceive::Ok || reply.type != ptOk)
+        return 0;
     const std::vector<uint8_t> block(100, 0x55);
     peer.SendPacket(ptData, block);
+    if (peer.ReceivePacket(reply, 5000) != PeerReceive::Ok)
+        return 0;
+    return reply.type;
 }
 
 } // namespace
 
-// A write that fails in the middle of a save ends the server loop after it
-// has disabled the controls: the box shows the file error under the status
-// of the moment, and the window stays stopped. Quit then does nothing
-// visible; the close box ends the program.
-TEST(ErrorBox, FileErrorInsideTheLoopLeavesTheWindowStopped)
+// A full disk in the middle of a save is no error that ends the server: the
+// block is answered ptError, the log says why, no box comes up, and the
+// window serves on until Quit.
+TEST(ErrorBox, FullDiskInsideTheLoopIsLoggedAndTheWindowServesOn)
 {
     FullDiskFolder served;
     CurrentDir inServed(served.folder.path());
@@ -115,37 +118,27 @@ TEST(ErrorBox, FileErrorInsideTheLoopLeavesTheWindowStopped)
     TMainForm form(settings, 0);
     form.show();
 
-    // Open to the end: a closed master hangs up the line and drops what the
-    // server has not read yet.
     FdPort cable(pty.ReleaseMaster());
     std::thread c64;
+    uint8_t answer = 0;
     QTimer::singleShot(0, form.btnStart1, &QPushButton::click);
-    WhenLogged(form, "Waiting for command from C64...", [&] { c64 = std::thread(SaveOneBlock, std::ref(cable)); });
-    std::optional<ShownBox> shown;
-    QStringList loggedBeforeQuit;
+    WhenLogged(form, ToQString(Waiting), [&] { c64 = std::thread([&] { answer = SaveOneBlock(cable); }); });
+    bool boxShown = false;
     WhenMessageBox(form, [&](QMessageBox& box) {
-        shown = Capture(box);
+        boxShown = true;
         box.button(QMessageBox::Ok)->click();
-        QTimer::singleShot(0, &form, [&] {
-            EXPECT_FALSE(form.btnStart1->isEnabled());
-            EXPECT_FALSE(form.rgPort->isEnabled());
-            loggedBeforeQuit = LoggedLines(form);
-            form.btnQuit1->click();
-            QTimer::singleShot(10, &form, [&] {
-                EXPECT_TRUE(form.isVisible()) << "Quit had an effect";
-                EXPECT_EQ(LoggedLines(form), loggedBeforeQuit);
-                PressCloseBox(form);
-            });
-        });
+    });
+    WhenLogged(form, "Disk full: full.prg not saved", [&] {
+        EXPECT_FALSE(form.btnStart1->isEnabled());
+        form.btnQuit1->click();
     });
     RunUntilProgramEnds(form);
     c64.join();
 
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->caption, "Torvane V5.2 Getting file...");
-    EXPECT_EQ(shown->text, "Disk full.");
-    EXPECT_EQ(shown->icon, QMessageBox::Critical);
-    EXPECT_TRUE(LoggedLines(form).contains("Getting file: full.prg"));
-    EXPECT_FALSE(LoggedLines(form).contains(" terminated!"));
+    EXPECT_EQ(answer, ptError);
+    EXPECT_FALSE(boxShown);
+    const QStringList logged = LoggedLines(form);
+    EXPECT_TRUE(logged.contains("Getting file: full.prg"));
+    EXPECT_TRUE(logged.contains(ToQString(Terminated)));
     EXPECT_FALSE(form.isVisible());
 }

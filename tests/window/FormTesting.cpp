@@ -29,6 +29,14 @@ void WhenReady(QObject* context, std::function<bool()> ready, std::function<void
 
 } // namespace
 
+QStringList ToQStringList(const Lines& lines)
+{
+    QStringList converted;
+    for (const auto& line : lines)
+        converted.append(ToQString(line));
+    return converted;
+}
+
 QStringList PaneLines(const TMainForm& form)
 {
     return form.Memo1->toPlainText().split(QLatin1Char('\n'));

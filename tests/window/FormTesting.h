@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/SessionLog.h"
 #include "window/TMainForm.h"
 
 #include <QMessageBox>
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string_view>
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -15,6 +17,13 @@ inline void PrintTo(const QString& text, std::ostream* out)
 }
 
 namespace torvane::test {
+
+// The core's texts as the window shows them.
+inline QString ToQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+QStringList ToQStringList(const Lines& lines);
 
 // The log pane starts with the six banner lines.
 inline constexpr int BannerLineCount = 6;

@@ -1,5 +1,5 @@
 #include "cable/Pty.h"
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 #include "link/TickSource.h"
 #include "peer/Peer.h"
 #include "support/ByteLiterals.h"
@@ -99,5 +99,5 @@ TEST(LoadResponsiveness, QuitDuringAnUnpacedLoadIsHandledAtOnce)
     EXPECT_GE(lateMs, 0);
     EXPECT_LT(lateMs, 250) << "a timer due during the load fired this late";
     EXPECT_GT(progressAtQuit, 0);
-    EXPECT_EQ(LoggedLines(form).back(), " terminated!");
+    EXPECT_EQ(LoggedLines(form).back(), ToQString(Terminated));
 }

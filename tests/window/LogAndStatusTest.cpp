@@ -59,7 +59,7 @@ TEST_F(LogAndStatus, PaneKeepsEveryLineAndShowsTheNewest)
     const QStringList logged = LoggedLines(form);
     ASSERT_EQ(logged.size(), 301);
     EXPECT_EQ(logged.back(), "Action 300");
-    EXPECT_TRUE(PaneLines(form).front().startsWith("Torvane V5.2")) << "the banner is gone";
+    EXPECT_TRUE(PaneLines(form).front().startsWith(ToQString(ProductTitle))) << "the banner is gone";
     const QScrollBar* scroll = form.Memo1->verticalScrollBar();
     EXPECT_GT(scroll->maximum(), 0);
     EXPECT_EQ(scroll->value(), scroll->maximum());
@@ -69,9 +69,10 @@ TEST_F(LogAndStatus, PaneKeepsEveryLineAndShowsTheNewest)
 
 TEST_F(LogAndStatus, StatusSetsCaptionAndApplicationTitle)
 {
-    form.ShowStatus("Torvane V5.2 Sending directory...");
-    EXPECT_EQ(form.windowTitle(), "Torvane V5.2 Sending directory...");
-    EXPECT_EQ(ApplicationTitle(), "Torvane V5.2 Sending directory...");
+    const std::string status = StatusText("Sending directory...");
+    form.ShowStatus(status);
+    EXPECT_EQ(form.windowTitle(), ToQString(status));
+    EXPECT_EQ(ApplicationTitle(), ToQString(status));
     EXPECT_EQ(LoggedLines(form), QStringList()) << "a status is not logged";
 }
 
@@ -100,3 +101,20 @@ TEST_F(LogAndStatus, ProgressPastTheEndShowsAFullBar)
     }
 }
 
+
+// Why an outcome came out as it did is the tooltip of the line that shows
+// it; other lines have none.
+TEST_F(LogAndStatus, AReasonIsTheTooltipOfTheLineItExplains)
+{
+    form.LogLine("Sending file:nosuch.prg");
+    form.ExplainLastLine("nosuch.prg not sent: No such file or directory");
+    form.LogLine("Waiting for command from C64...");
+    const QTextBlock waiting = form.Memo1->document()->lastBlock();
+    const QTextBlock sending = waiting.previous();
+    const auto pointAt = [this](const QTextBlock& block) {
+        QTextCursor cursor(block);
+        return form.Memo1->cursorRect(cursor).center();
+    };
+    EXPECT_EQ(form.ReasonAt(pointAt(sending)), "nosuch.prg not sent: No such file or directory");
+    EXPECT_EQ(form.ReasonAt(pointAt(waiting)), "");
+}

@@ -1,4 +1,4 @@
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 #include "link/TickSource.h"
 #include "peer/Peer.h"
 #include "support/ByteLiterals.h"
@@ -53,7 +53,7 @@ TEST(ProtectDeleting, ClickedBetweenTwoDeletesCountsFromTheNextOne)
     uint8_t first = 0, second = 0;
     std::thread c64;
     QTimer::singleShot(0, form.btnStart1, &QPushButton::click);
-    WhenLogged(form, "Waiting for command from C64...", [&] {
+    WhenLogged(form, ToQString(Waiting), [&] {
         c64 = std::thread([&] {
             MonotonicTickSource ticks;
             Peer peer(cable, ticks);
@@ -79,7 +79,7 @@ TEST(ProtectDeleting, ClickedBetweenTwoDeletesCountsFromTheNextOne)
     EXPECT_EQ(second, ptOk);
     EXPECT_FALSE(std::filesystem::exists(served.path() / "old.prg"));
     const QStringList logged = LoggedLines(form);
-    const QStringList expected{"Deleting file: old.prg", Refused, "Waiting for command from C64...", "Action",
-                               "Deleting file: old.prg", "Waiting for command from C64..."};
+    const QStringList expected{"Deleting file: old.prg", Refused, ToQString(Waiting),
+                               "Action", "Deleting file: old.prg", ToQString(Waiting)};
     EXPECT_EQ(logged.mid(logged.indexOf("Deleting file: old.prg"), expected.size()), expected);
 }

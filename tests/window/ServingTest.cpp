@@ -8,14 +8,14 @@
 
 #include <optional>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 using namespace torvane;
 using namespace torvane::test;
 
 namespace {
 
-const QString Waiting = "Waiting for command from C64...";
-const QString Terminated = " terminated!";
 const QString NotThere = "/nonexistent/torvane-port: No such file or directory; ls /dev/serial/by-id/ lists the serial "
                          "adapters plugged in";
 
@@ -28,7 +28,7 @@ struct Serving : ::testing::Test {
         form.show();
         // Whether the window was still on screen when the loop logged its end.
         QObject::connect(form.Memo1, &QPlainTextEdit::textChanged, &form, [this] {
-            if (LoggedLines(form).endsWith(Terminated) && !visibleAtEnd)
+            if (LoggedLines(form).endsWith(ToQString(Terminated)) && !visibleAtEnd)
                 visibleAtEnd = form.isVisible();
         });
     }
@@ -49,8 +49,8 @@ struct Serving : ::testing::Test {
         EXPECT_FALSE(form.rgPort->isEnabled());
         EXPECT_TRUE(form.btnQuit1->isEnabled());
         EXPECT_TRUE(form.CheckBox1->isEnabled());
-        EXPECT_EQ(form.windowTitle(), "Torvane V5.2 Waiting...");
-        EXPECT_EQ(ApplicationTitle(), "Torvane V5.2 Waiting...");
+        EXPECT_EQ(form.windowTitle(), ToQString(StatusText("Waiting...")));
+        EXPECT_EQ(ApplicationTitle(), ToQString(StatusText("Waiting...")));
         EXPECT_FALSE(form.ProgressBar1->isEnabled());
     }
 
@@ -84,17 +84,17 @@ TEST_F(Serving, PortThatCannotBeOpenedLeavesStartAndPortChoiceThenAnotherPortSer
     EXPECT_EQ(LoggedLines(form), QStringList({"Initialising port COM2", "Can't initialize port COM2", NotThere}));
     EXPECT_TRUE(form.btnStart1->isEnabled());
     EXPECT_TRUE(form.rgPort->isEnabled());
-    EXPECT_EQ(form.windowTitle(), "Torvane V5.2");
+    EXPECT_EQ(form.windowTitle(), ToQString(ProductTitle));
 
     form.rgPort->Item(0)->click();
     PressStartFromTheEventLoop();
-    WhenLogged(form, Waiting, [this] {
+    WhenLogged(form, ToQString(Waiting), [this] {
         ExpectServing();
         form.btnQuit1->click();
     });
     RunUntilProgramEnds(form);
-    EXPECT_EQ(LoggedLines(form), QStringList({"Initialising port COM2", "Can't initialize port COM2", NotThere,
-                                              "Initialising port COM1", Waiting, Terminated}));
+    const QStringList failed{"Initialising port COM2", "Can't initialize port COM2", NotThere};
+    EXPECT_EQ(LoggedLines(form), failed + ToQStringList(SessionLog({})));
 }
 
 // The server reads the setting through its operator at every delete, so
@@ -104,7 +104,7 @@ TEST_F(Serving, ProtectDeletingCanBeSwitchedWhileServing)
     const OperatorSettings& serverReads = form;
     EXPECT_TRUE(serverReads.ProtectDeleting()) << "on at program start";
     PressStartFromTheEventLoop();
-    WhenLogged(form, Waiting, [&] {
+    WhenLogged(form, ToQString(Waiting), [&] {
         ASSERT_TRUE(form.CheckBox1->isEnabled());
         form.CheckBox1->click();
         EXPECT_FALSE(serverReads.ProtectDeleting());
@@ -122,7 +122,7 @@ class StopWhileServing : public Serving, public ::testing::WithParamInterface<co
 TEST_P(StopWhileServing, LogsTerminatedThenEndsTheProgram)
 {
     PressStartFromTheEventLoop();
-    WhenLogged(form, Waiting, [this] {
+    WhenLogged(form, ToQString(Waiting), [this] {
         ExpectServing();
         if (GetParam() == std::string("Quit"))
             form.btnQuit1->click();
@@ -132,7 +132,7 @@ TEST_P(StopWhileServing, LogsTerminatedThenEndsTheProgram)
     });
     RunUntilProgramEnds(form);
 
-    EXPECT_EQ(LoggedLines(form), QStringList({"Initialising port COM1", Waiting, Terminated}));
+    EXPECT_EQ(LoggedLines(form), ToQStringList(SessionLog({})));
     EXPECT_EQ(visibleAtEnd, true);
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(form.btnStart1->isEnabled());
@@ -140,3 +140,32 @@ TEST_P(StopWhileServing, LogsTerminatedThenEndsTheProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, StopWhileServing, ::testing::Values("Quit", "CloseBox"));
+
+// Each garbage byte on the cable is echoed and logs the wait and "Action":
+// the window logs the pair three times and, when serving ends, how often
+// it came again.
+TEST_F(Serving, RepeatedLinesAreCountedInTheLog)
+{
+    constexpr int garbageBytes = 5;
+    int echoed = 0;
+    QTimer readEchoes;
+    readEchoes.setInterval(1);
+    QObject::connect(&readEchoes, &QTimer::timeout, &form, [&] {
+        uint8_t echo = 0;
+        while (::read(pty.masterFd(), &echo, 1) == 1)
+            ++echoed;
+        if (echoed == garbageBytes) {
+            readEchoes.stop();
+            form.btnQuit1->click();
+        }
+    });
+    PressStartFromTheEventLoop();
+    WhenLogged(form, ToQString(Waiting), [&] {
+        const std::vector<uint8_t> garbage(garbageBytes, 0x00);
+        ASSERT_EQ(::write(pty.masterFd(), garbage.data(), garbage.size()), garbageBytes);
+        readEchoes.start();
+    });
+    RunUntilProgramEnds(form);
+    EXPECT_EQ(LoggedLines(form), ToQStringList(SessionLog({"Action", Waiting, "Action", Waiting, "Action",
+                                                             "last 2 lines repeated 2 times", Waiting})));
+}

@@ -21,7 +21,7 @@ struct StartingState : ::testing::Test {
 
 TEST_F(StartingState, WindowCaptionPlaceAndBorder)
 {
-    EXPECT_EQ(form.windowTitle(), "Torvane V5.2");
+    EXPECT_EQ(form.windowTitle(), ToQString(ProductTitle));
     EXPECT_EQ(form.frameGeometry(), QRect(331, 284, 425, 368));
     EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "the user cannot resize it";
     const Qt::WindowFlags flags = form.windowFlags();
@@ -103,11 +103,11 @@ TEST_F(StartingState, LogPaneHoldsTheBanner)
     EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     const QStringList lines = PaneLines(form);
     ASSERT_EQ(lines.size(), BannerLineCount);
-    EXPECT_TRUE(lines[0].startsWith("Torvane V5.2 - ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith(ToQString(ProductTitle) + " - ")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].contains("the Torvane developers"));
     EXPECT_EQ(lines[2], "");
     EXPECT_TRUE(lines[3].contains("README"));
-    EXPECT_TRUE(lines[4].startsWith("Serving /")) << "the served folder";
+    EXPECT_TRUE(lines[4].startsWith("Serving C: /")) << "the served folder";
     EXPECT_EQ(lines[5], "");
     for (const QString& line : lines)
         EXPECT_LT(form.Memo1->fontMetrics().horizontalAdvance(line), form.Memo1->viewport()->width())

@@ -1,4 +1,4 @@
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 #include "link/TickSource.h"
 #include "peer/Peer.h"
 #include "support/ChildProcess.h"

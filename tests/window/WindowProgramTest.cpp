@@ -1,5 +1,6 @@
 #include "cable/Pty.h"
 #include "support/ChildProcess.h"
+#include "support/SessionLog.h"
 #include "support/TempDir.h"
 
 #include <fstream>
@@ -17,7 +18,7 @@ TEST(WindowProgram, HeadlessServingMapsNoQtLibrary)
     TempDir served;
     ChildProcess server({TORVANE_BIN, "--headless", "--device", "COM1=" + pty.slavePath(), "--dir",
                          served.path().string()});
-    ASSERT_TRUE(server.WaitForOutput("Waiting for command from C64...")) << server.Output() << server.Errors();
+    ASSERT_TRUE(server.WaitForOutput(Waiting)) << server.Output() << server.Errors();
 
     std::ifstream maps("/proc/" + std::to_string(server.Pid()) + "/maps");
     const std::string mapped{std::istreambuf_iterator<char>(maps), {}};

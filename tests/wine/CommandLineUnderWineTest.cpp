@@ -6,6 +6,8 @@
 #include "support/TempDir.h"
 #include "wine/WineSupport.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -55,25 +57,33 @@ TEST_F(UnderWine, HelpNamesWindowsPortsAndWaysToStop)
         EXPECT_NE(server.output.find(part), std::string::npos) << part << "\n" << server.output;
     const Finished client = RunWindowsProgram(WindowsClientCommand(), {"--help"});
     EXPECT_EQ(client.status, 0);
-    EXPECT_NE(client.output.find("Serial port wired to the server, e.g. COM3 or \\\\.\\COM12; or tcp:HOST:PORT"),
+    EXPECT_NE(client.output.find("Serial port wired to the server, e.g. COM3 or \\\\.\\COM12; or connect:HOST:PORT"),
               std::string::npos)
         << client.output;
     for (const Finished& help : {server, client})
         for (const char* linuxOnly : {"/dev/", "SIGINT", "SIGTERM", "SIGHUP"})
             EXPECT_EQ(help.output.find(linuxOnly), std::string::npos) << linuxOnly << "\n" << help.output;
+    // Only what this build has: its window to start, no parallel cable.
+    EXPECT_NE(server.output.find("--start"), std::string::npos) << server.output;
+    for (const char* absent : {"LPT", "parallel"})
+        EXPECT_EQ(server.output.find(absent), std::string::npos) << absent << "\n" << server.output;
 }
 
-// This build has no window: it says how to serve headless instead, quoted
-// as a Windows program splits its command line.
-TEST_F(UnderWine, WithoutAWindowItGivesTheHeadlessCommandLine)
+// Where the window program is not beside torvane.exe, the user learns
+// which file is missing and how to serve headless instead, quoted as a
+// Windows program splits its command line.
+TEST_F(UnderWine, AMissingWindowProgramIsNamedWithTheHeadlessCommandLine)
 {
     TempDir folder;
     std::filesystem::create_directory(folder.path() / "my games");
+    std::filesystem::copy_file(std::getenv("TORVANE_EXE"), folder.path() / "torvane.exe");
     const std::string dir = WinePath(folder.path() / "my games");
-    const Finished run = RunWindowsProgram(WindowsServerCommand(), {"--dir", dir, "--device", "COM1=\\\\.\\COM12"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.errors, "torvane: this build has no window: run torvane --headless --dir \"" + dir +
-                              "\" --device COM1=\\\\.\\COM12\r\nTry 'torvane --help' for more information.\r\n");
+    const Finished run = RunWindowsProgram({"/usr/bin/wine", (folder.path() / "torvane.exe").string()},
+                                           {"--dir", dir, "--device", "COM1=\\\\.\\COM12"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "torvane: cannot open the window: " + WinePath(folder.path() / "torvane-window.exe") +
+                              ": File not found; run torvane --headless --dir \"" + dir +
+                              "\" --device COM1=\\\\.\\COM12 to serve without it\r\n");
 }
 
 TEST_F(UnderWine, TheServerAndTheClientSayWhyTheyCannotHaveTheirDevice)

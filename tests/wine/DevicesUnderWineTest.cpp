@@ -1,17 +1,20 @@
 // torvane.exe under Wine when its device goes and comes: a serial cable
 // pulled and plugged back in, the port held against a second server and
-// given back as it was found, a network connection dropped, a connection
-// out made again, an address that another program holds.
+// given back as it was found, a network connection dropped (in a save
+// over a file whose folder takes no new file too), a connection out made
+// again, an address that another program holds.
 #include "cable/Pty.h"
 #include "link/TickSource.h"
+#include "link/device/posix/FdPort.h"
 #include "link/network/NetworkPort.h"
-#include "link/posix/FdPort.h"
 #include "peer/Peer.h"
 #include "peer/PeerTransfers.h"
 #include "support/ByteLiterals.h"
 #include "support/ChildProcess.h"
 #include "support/CutShortTransfers.h"
+#include "support/posix/InodeFlag.h"
 #include "support/LoopbackListener.h"
+#include "support/SessionLog.h"
 #include "support/TempDir.h"
 #include "support/TextCount.h"
 #include "support/TransferWire.h"
@@ -31,8 +34,6 @@ using namespace torvane::test;
 
 namespace {
 
-const std::string Waiting = "Waiting for command from C64...\n";
-
 // torvane.exe serving a fresh folder on COM1, wired as the prefix has it or
 // to the network device `device`.
 struct WindowsServer {
@@ -50,7 +51,7 @@ struct WindowsServer {
         server->Wait(std::chrono::seconds(20));
     }
 
-    bool Serving() const { return server->WaitForOutput("Waiting for command from C64...", std::chrono::seconds(30)); }
+    bool Serving() const { return server->WaitForOutput(Waiting, std::chrono::seconds(30)); }
     // The log so far with the line ends of Linux.
     std::string Log() const { return ComparableLog(server->Output(), served.path()); }
     // Waits up to ten seconds for `text` to be in the log `times` times.
@@ -111,10 +112,11 @@ void SetLineSpeed(const std::string& path, speed_t speed)
     ::close(fd);
 }
 
-std::unique_ptr<DevicePort> Connect(const std::string& port)
+std::unique_ptr<Device> Connect(const std::string& port)
 {
     PortFailure failure;
-    auto connection = ConnectOnce(NetworkDevice{NetworkDevice::Role::Connect, "127.0.0.1", port, false}, 5000, failure);
+    const NetworkEndpoint endpoint{NetworkEndpoint::Role::Connect, "127.0.0.1", port, false};
+    auto connection = ConnectOnce(endpoint, 5000, failure);
     EXPECT_NE(connection, nullptr) << failure.Text();
     return connection;
 }
@@ -142,7 +144,7 @@ TEST_F(UnderWine, APulledCableIsNoticedAndTheCableBackIsServed)
     const auto content = Pattern(2000);
     test.served.Write("data.bin", content);
     const std::string gone = "COM1: COM1 is gone (";
-    const std::string waitingBack = "); waiting for it to come back\n" + Waiting;
+    const std::string waitingBack = "); waiting for it to come back\n" + Printed({Waiting});
     const std::string back = "COM1: COM1 is back\n";
 
     BeginLoad(*cable.cable, "DATA.BIN");
@@ -155,7 +157,7 @@ TEST_F(UnderWine, APulledCableIsNoticedAndTheCableBackIsServed)
 
     // Pulled while the server waits for a command, and back again.
     cable.Pull();
-    ASSERT_TRUE(test.Logged("Sending file:data.bin\n" + Waiting + gone)) << test.Log();
+    ASSERT_TRUE(test.Logged(Printed({"Sending file:data.bin", Waiting}) + gone)) << test.Log();
     ASSERT_TRUE(test.Logged(waitingBack, 2)) << test.Log();
     cable.PlugIn();
     ASSERT_TRUE(test.Logged(back, 2)) << test.Log();
@@ -191,12 +193,49 @@ TEST_F(UnderWine, AConnectionDroppedMidLoadOrMidSaveIsAPulledCable)
     test.served.Write("data.bin", content);
 
     BeginLoad(*Connect(port), "DATA.BIN");
-    ASSERT_TRUE(test.Logged("Sending file:data.bin\nConnection closed\n" + Waiting)) << test.Log();
+    ASSERT_TRUE(test.Logged(Printed({"Sending file:data.bin", "Connection closed", Waiting}))) << test.Log();
     EXPECT_TRUE(Load(*Connect(port), "DATA.BIN") == content);
 
     BeginSave(*Connect(port), "CUT.BIN", content);
-    ASSERT_TRUE(test.Logged("Getting file: cut.bin\nConnection closed\nBad Received Packet\n" + Waiting)) << test.Log();
+    ASSERT_TRUE(test.Logged(Printed({"Getting file: cut.bin", "Connection closed", "Bad Received Packet", Waiting})))
+        << test.Log();
     EXPECT_TRUE(test.served.Read("cut.bin") == std::vector<uint8_t>(content.begin(), content.begin() + 510));
+}
+
+// In a folder that takes no new file (chattr +i here; a folder the user
+// may not add to on Windows), a save over a file keeps its new content in
+// the temporary folder: dropped, it leaves the old file as it was;
+// completed, it is written over it.
+TEST_F(UnderWine, ASaveWhereNoFileCanBeAddedBesideWritesOverTheOldFileOnlyAtItsEnd)
+{
+    WindowsServer test("listen:0");
+    ASSERT_TRUE(test.Serving()) << test.Log() << test.server->Errors();
+    const std::string port = ListeningPort(test.server->Output());
+    const auto old = Pattern(100000);
+    const auto content = Pattern(120000, 5);
+    std::filesystem::create_directory(test.served.path() / "closed");
+    test.served.Write("closed/game.prg", old);
+    const InodeFlag closed(test.served.path() / "closed", FS_IMMUTABLE_FL);
+    if (!closed.Set())
+        GTEST_SKIP() << "chattr +i cannot be set here (not root, or a file system without it)";
+
+    BeginSave(*Connect(port), "CLOSED/GAME.PRG", content, 10);
+    ASSERT_TRUE(test.Logged("Getting file: closed/game.prg\nConnection closed\n")) << test.Log();
+    EXPECT_TRUE(test.served.Read("closed/game.prg") == old);
+
+    const auto connection = Connect(port);
+    MonotonicTickSource ticks;
+    Peer peer(*connection, ticks);
+    size_t sent = 0;
+    const auto result = PeerTransfers(peer).Save(AsBytes("CLOSED/GAME.PRG"), [&](std::span<uint8_t> into) {
+        const size_t length = std::min(into.size(), content.size() - sent);
+        std::copy_n(content.begin() + long(sent), length, into.begin());
+        sent += length;
+        return length;
+    });
+    ASSERT_EQ(result.outcome, TransferOutcome::Done) << result.Message();
+    ASSERT_TRUE(test.Logged("Getting file: closed/game.prg\n" + Waiting)) << test.Log() << test.server->Errors();
+    EXPECT_TRUE(test.served.Read("closed/game.prg") == content);
 }
 
 // connect: reaches a bridge that drops the first connection, connects again
@@ -220,9 +259,9 @@ TEST_F(UnderWine, AConnectionOutIsMadeAgainAndAnAddressInUseIsRefused)
         FdPort cable(kept);
         test.served.Write("data.bin", Pattern(1000));
         EXPECT_TRUE(Load(cable, "DATA.BIN") == Pattern(1000));
-        EXPECT_TRUE(test.Logged("Initialising port COM1\nConnecting to 127.0.0.1:PORT\n" + Waiting +
-                                "Connected to 127.0.0.1:PORT\nConnection closed\n" + Waiting +
-                                "Connected to 127.0.0.1:PORT\n"))
+        EXPECT_TRUE(test.Logged(Printed({"Initialising port COM1", "Connecting to 127.0.0.1:PORT", Waiting,
+                                         "Connected to 127.0.0.1:PORT", "Connection closed", Waiting,
+                                         "Connected to 127.0.0.1:PORT"})))
             << test.Log();
     }
 

@@ -26,6 +26,16 @@ std::vector<std::string> WindowsClientCommand()
     return {"/usr/bin/wine", Environment("TORVANE_CLIENT_EXE")};
 }
 
+std::vector<std::string> WindowsWindowCommand()
+{
+    return {"/usr/bin/wine", Environment("TORVANE_WINDOW_EXE")};
+}
+
+std::vector<std::string> WindowProbeCommand()
+{
+    return {"/usr/bin/wine", Environment("TORVANE_PROBE_EXE")};
+}
+
 std::string WinePath(const std::filesystem::path& path)
 {
     std::string name = "Z:" + path.string();
@@ -72,6 +82,8 @@ void UnderWine::SetUp()
     ASSERT_FALSE(Environment("TORVANE_EXE").empty()) << "TORVANE_EXE names torvane.exe (make test-windows sets it)";
     ASSERT_FALSE(Environment("TORVANE_CLIENT_EXE").empty())
         << "TORVANE_CLIENT_EXE names torvane-client.exe (make test-windows sets it)";
+    ASSERT_FALSE(Environment("TORVANE_WINDOW_EXE").empty() || Environment("TORVANE_PROBE_EXE").empty())
+        << "TORVANE_WINDOW_EXE and TORVANE_PROBE_EXE name torvane-window.exe and its probe (make test-windows sets them)";
     ASSERT_FALSE(Environment("WINEPREFIX").empty()) << "WINEPREFIX names the Wine prefix (make test-windows sets it)";
 }
 

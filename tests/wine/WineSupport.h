@@ -14,6 +14,10 @@ namespace torvane::test {
 // The Windows programs as a command line starts them: through Wine.
 std::vector<std::string> WindowsServerCommand();
 std::vector<std::string> WindowsClientCommand();
+// torvane-window.exe, and the probe that reads its log and clicks its Quit
+// from outside (tests/winwindow/WindowProbe.cpp).
+std::vector<std::string> WindowsWindowCommand();
+std::vector<std::string> WindowProbeCommand();
 
 // Wine's name of a Linux path: drive Z is the Linux root.
 std::string WinePath(const std::filesystem::path& path);

@@ -3,7 +3,7 @@
 #include "ProcessFigures.h"
 #include "cable/CableSimulator.h"
 #include "link/TickSource.h"
-#include "link/serial/SerialPort.h"
+#include "link/serial/SerialDevice.h"
 #include "peer/PeerTransfers.h"
 #include "support/ByteLiterals.h"
 #include "support/ChildProcess.h"

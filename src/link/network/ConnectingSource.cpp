@@ -2,12 +2,13 @@
 
 #include "link/SystemError.h"
 #include "link/network/ListeningSource.h"
+#include "link/network/StallWatchedConnection.h"
 
 namespace torvane {
 
 ConnectingSource::ConnectingSource(std::vector<SocketAddress> addresses, std::string target, bool ip232,
-                                   PortEvents& events)
-    : addresses_(std::move(addresses)), target_(std::move(target)), ip232_(ip232), events_(events)
+                                   PortEvents& events, TickSource& ticks)
+    : addresses_(std::move(addresses)), target_(std::move(target)), ip232_(ip232), events_(events), ticks_(ticks)
 {
 }
 
@@ -17,7 +18,7 @@ ConnectingSource::~ConnectingSource()
         CloseSocket(attempt_);
 }
 
-std::unique_ptr<DevicePort> ConnectingSource::Acquire()
+std::unique_ptr<Device> ConnectingSource::Acquire()
 {
     if (pauseTurns_ > 0) {
         --pauseTurns_;
@@ -47,7 +48,8 @@ std::unique_ptr<DevicePort> ConnectingSource::Acquire()
     next_ = 0;
     failureLogged_ = false;
     events_.PortNotice("Connected to " + PeerAddressOf(connection).Text());
-    return ConnectionPort(connection, ip232_);
+    events_.NewPeer();
+    return std::make_unique<StallWatchedConnection>(ConnectionPort(connection, ip232_), ticks_);
 }
 
 void ConnectingSource::Failed(int error)

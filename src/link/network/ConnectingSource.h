@@ -1,7 +1,8 @@
 #pragma once
 
-#include "link/DeviceSource.h"
 #include "link/PortEvents.h"
+#include "link/TickSource.h"
+#include "link/device/DeviceSource.h"
 #include "link/network/Sockets.h"
 
 #include <vector>
@@ -20,12 +21,14 @@ public:
     static constexpr int ConnectTurns = 500;
     static constexpr int PauseTurns = 100;
 
-    ConnectingSource(std::vector<SocketAddress> addresses, std::string target, bool ip232, PortEvents& events);
+    // Times its connections' stalls on `ticks`.
+    ConnectingSource(std::vector<SocketAddress> addresses, std::string target, bool ip232, PortEvents& events,
+                     TickSource& ticks);
     ~ConnectingSource() override;
     ConnectingSource(const ConnectingSource&) = delete;
     ConnectingSource& operator=(const ConnectingSource&) = delete;
 
-    std::unique_ptr<DevicePort> Acquire() override;
+    std::unique_ptr<Device> Acquire() override;
     std::string DeviceGone(int loss) override;
 
 private:
@@ -36,6 +39,7 @@ private:
     std::string target_;
     bool ip232_;
     PortEvents& events_;
+    TickSource& ticks_;
     size_t next_ = 0;
     SocketHandle attempt_ = NoSocket;
     int attemptTurns_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/DevicePort.h"
+#include "link/device/Device.h"
 
 #include <memory>
 
@@ -11,13 +11,13 @@ namespace torvane {
 // byte is a modem-line message (bit 0: the other side's DTR, or DCD towards
 // it) and no data. Each side reports its line up when the connection is
 // made; what the other side reports changes nothing here.
-class Ip232Port final : public DevicePort {
+class Ip232Port final : public Device {
 public:
     static constexpr uint8_t Escape = 0xFF;
     static constexpr uint8_t LineUp = 0x01;
 
     // Sends the line-up message at once.
-    explicit Ip232Port(std::unique_ptr<DevicePort> raw);
+    explicit Ip232Port(std::unique_ptr<Device> raw);
 
     bool PollRead(uint8_t& byte) override;
     bool TryWrite(uint8_t byte) override;
@@ -28,7 +28,7 @@ private:
     // goes before anything else.
     bool SendOwedEscape();
 
-    std::unique_ptr<DevicePort> raw_;
+    std::unique_ptr<Device> raw_;
     bool afterEscape_ = false;
     bool escapeOwed_ = false;
 };

@@ -1,11 +1,12 @@
 #include "link/network/ListeningSource.h"
 
 #include "link/SystemError.h"
+#include "link/network/StallWatchedConnection.h"
 
 namespace torvane {
 
-ListeningSource::ListeningSource(SocketHandle listener, bool ip232, PortEvents& events)
-    : listener_(listener), ip232_(ip232), events_(events)
+ListeningSource::ListeningSource(SocketHandle listener, bool ip232, PortEvents& events, TickSource& ticks)
+    : listener_(listener), ip232_(ip232), events_(events), ticks_(ticks)
 {
 }
 
@@ -14,7 +15,7 @@ ListeningSource::~ListeningSource()
     CloseSocket(listener_);
 }
 
-std::unique_ptr<DevicePort> ListeningSource::Acquire()
+std::unique_ptr<Device> ListeningSource::Acquire()
 {
     if (!ConnectionWaiting(listener_, AbsentTurnMs))
         return nullptr;
@@ -27,7 +28,8 @@ std::unique_ptr<DevicePort> ListeningSource::Acquire()
         return nullptr;
     }
     events_.PortNotice("Connection from " + peer.Text());
-    return ConnectionPort(connection, ip232_);
+    events_.NewPeer();
+    return std::make_unique<StallWatchedConnection>(ConnectionPort(connection, ip232_), ticks_);
 }
 
 void ListeningSource::WhileHeld()

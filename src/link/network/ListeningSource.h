@@ -1,7 +1,8 @@
 #pragma once
 
-#include "link/DeviceSource.h"
 #include "link/PortEvents.h"
+#include "link/TickSource.h"
+#include "link/device/DeviceSource.h"
 #include "link/network/Sockets.h"
 
 namespace torvane {
@@ -11,13 +12,14 @@ namespace torvane {
 // on undisturbed.
 class ListeningSource final : public DeviceSource {
 public:
-    // Takes the bound, listening socket.
-    ListeningSource(SocketHandle listener, bool ip232, PortEvents& events);
+    // Takes the bound, listening socket; times its connections' stalls on
+    // `ticks`.
+    ListeningSource(SocketHandle listener, bool ip232, PortEvents& events, TickSource& ticks);
     ~ListeningSource() override;
     ListeningSource(const ListeningSource&) = delete;
     ListeningSource& operator=(const ListeningSource&) = delete;
 
-    std::unique_ptr<DevicePort> Acquire() override;
+    std::unique_ptr<Device> Acquire() override;
     std::string DeviceGone(int loss) override;
     void WhileHeld() override;
 
@@ -25,6 +27,7 @@ private:
     SocketHandle listener_;
     bool ip232_;
     PortEvents& events_;
+    TickSource& ticks_;
 };
 
 // "Connection closed", with the reason when it was an error.

@@ -1,6 +1,6 @@
 #include "link/network/NetworkPort.h"
 
-#include "link/ReattachingPort.h"
+#include "link/device/ReattachingPort.h"
 #include "link/network/ConnectingSource.h"
 #include "link/network/ListeningSource.h"
 #include "link/network/Sockets.h"
@@ -12,11 +12,12 @@ namespace {
 // Without an address a listener is for this machine only.
 constexpr const char* DefaultListenAddress = "127.0.0.1";
 
-std::unique_ptr<BytePort> OpenListener(const NetworkDevice& device, PortEvents& events, PortFailure& failure)
+std::unique_ptr<BytePort> OpenListener(const NetworkEndpoint& endpoint, PortEvents& events, TickSource& ticks,
+                                       PortFailure& failure)
 {
-    const std::string host = device.host.empty() ? DefaultListenAddress : device.host;
-    const std::string naming = HostPortText(host, device.port);
-    const auto addresses = ResolveAddresses(host, device.port, true, failure);
+    const std::string host = endpoint.host.empty() ? DefaultListenAddress : endpoint.host;
+    const std::string naming = HostPortText(host, endpoint.port);
+    const auto addresses = ResolveAddresses(host, endpoint.port, true, failure);
     if (addresses.empty())
         return nullptr;
     const SocketHandle listener = StartListening(addresses.front(), naming, failure);
@@ -27,41 +28,43 @@ std::unique_ptr<BytePort> OpenListener(const NetworkDevice& device, PortEvents& 
     if (!bound.IsLoopback())
         events.PortNotice("Warning: anyone who can reach this address can read the served files, and delete them "
                           "with \"Protect deleting\" off");
-    return std::make_unique<ReattachingPort>(std::make_unique<ListeningSource>(listener, device.ip232, events), nullptr,
-                                             events);
+    auto source = std::make_unique<ListeningSource>(listener, endpoint.ip232, events, ticks);
+    return std::make_unique<ReattachingPort>(std::move(source), nullptr, events);
 }
 
-std::unique_ptr<BytePort> OpenConnector(const NetworkDevice& device, PortEvents& events, PortFailure& failure)
+std::unique_ptr<BytePort> OpenConnector(const NetworkEndpoint& endpoint, PortEvents& events, TickSource& ticks,
+                                        PortFailure& failure)
 {
-    auto addresses = ResolveAddresses(device.host, device.port, false, failure);
+    auto addresses = ResolveAddresses(endpoint.host, endpoint.port, false, failure);
     if (addresses.empty())
         return nullptr;
-    const std::string target = HostPortText(device.host, device.port);
+    const std::string target = HostPortText(endpoint.host, endpoint.port);
     events.PortNotice("Connecting to " + target);
-    auto source = std::make_unique<ConnectingSource>(std::move(addresses), target, device.ip232, events);
+    auto source = std::make_unique<ConnectingSource>(std::move(addresses), target, endpoint.ip232, events, ticks);
     return std::make_unique<ReattachingPort>(std::move(source), nullptr, events);
 }
 
 } // namespace
 
-std::unique_ptr<BytePort> OpenNetworkPort(const NetworkDevice& device, PortEvents& events, PortFailure& failure)
+std::unique_ptr<BytePort> OpenNetworkPort(const NetworkEndpoint& endpoint, PortEvents& events, TickSource& ticks,
+                                          PortFailure& failure)
 {
-    if (device.role == NetworkDevice::Role::Listen)
-        return OpenListener(device, events, failure);
-    return OpenConnector(device, events, failure);
+    if (endpoint.role == NetworkEndpoint::Role::Listen)
+        return OpenListener(endpoint, events, ticks, failure);
+    return OpenConnector(endpoint, events, ticks, failure);
 }
 
-std::unique_ptr<DevicePort> ConnectOnce(const NetworkDevice& device, int timeoutMs, PortFailure& failure)
+std::unique_ptr<Device> ConnectOnce(const NetworkEndpoint& endpoint, int timeoutMs, PortFailure& failure)
 {
-    const std::string target = HostPortText(device.host, device.port);
-    for (const SocketAddress& address : ResolveAddresses(device.host, device.port, false, failure)) {
+    const std::string target = HostPortText(endpoint.host, endpoint.port);
+    for (const SocketAddress& address : ResolveAddresses(endpoint.host, endpoint.port, false, failure)) {
         int error = ConnectTimedOut;
         const SocketHandle socket = StartConnect(address, error);
         if (socket != NoSocket) {
             if (ConnectSettled(socket, timeoutMs))
                 error = ConnectResult(socket);
             if (error == 0)
-                return ConnectionPort(socket, device.ip232);
+                return ConnectionPort(socket, endpoint.ip232);
             CloseSocket(socket);
         }
         failure = PortFailure{target, "", error};

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/DevicePort.h"
 #include "link/PortFailure.h"
+#include "link/device/Device.h"
 
 #include <array>
 #include <cstdint>
@@ -13,9 +13,10 @@ struct sockaddr;
 
 namespace torvane {
 
-// The system's sockets, as the network ports use them: POSIX in
-// posix/Sockets.cpp, Winsock in win32/Sockets.cpp. Error codes are the system's
-// (errno, or a Winsock error code); SystemErrorText describes them.
+// The system's sockets, as the network ports use them: what POSIX and
+// Winsock share in Sockets.cpp, the calls that differ in posix/Sockets.cpp
+// and win32/Sockets.cpp. Error codes are the system's (errno, or a Winsock
+// error code); SystemErrorText describes them.
 
 // A socket as the system knows it: a file descriptor, or on Windows a
 // SOCKET; NoSocket where there is none.
@@ -28,6 +29,8 @@ struct SocketAddress {
     uint32_t length = 0;
 
     const sockaddr* Raw() const { return reinterpret_cast<const sockaddr*>(storage.data()); }
+    // AF_INET, AF_INET6 ..., as a socket for this address is made.
+    int Family() const;
     // "127.0.0.1:25232", "[::1]:25232".
     std::string Text() const;
     bool IsLoopback() const;
@@ -70,6 +73,6 @@ void CloseSocket(SocketHandle socket);
 
 // The port over an established connection, which it owns: Nagle's algorithm
 // off, so that single bytes go out at once, and the IP232 framing when asked.
-std::unique_ptr<DevicePort> ConnectionPort(SocketHandle socket, bool ip232);
+std::unique_ptr<Device> ConnectionPort(SocketHandle socket, bool ip232);
 
 } // namespace torvane

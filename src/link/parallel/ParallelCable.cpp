@@ -1,7 +1,5 @@
 #include "link/parallel/ParallelCable.h"
 
-#include "link/Link.h"
-
 namespace torvane {
 
 namespace {
@@ -19,9 +17,9 @@ constexpr uint8_t StatusLines = 0xF8;
 
 } // namespace
 
-ParallelCable::ParallelCable(Link& link, std::unique_ptr<RegisterAccess> registers, std::string_view portName)
+ParallelCable::ParallelCable(WaitTurns& waits, std::unique_ptr<RegisterAccess> registers, std::string_view portName)
     : DataPort(ParallelAddressesOf(portName).DataPort), StatusPort(ParallelAddressesOf(portName).StatusPort),
-      link_(link), registers_(std::move(registers))
+      waits_(waits), registers_(std::move(registers))
 {
     registers_->PortOut(DataPort, Handshake);
 }
@@ -31,7 +29,7 @@ uint8_t ParallelCable::ReceiveByte()
     unsigned byte = 0;
     for (const int shift : {0, 3, 6}) {
         byte |= unsigned(ReceiveGroup()) << shift;
-        if (link_.TimedOut || link_.AbortRequested)
+        if (waits_.TimedOutOrAborted())
             break;
     }
     // The third group's bit 2 falls off the top.
@@ -42,7 +40,7 @@ void ParallelCable::SendByte(uint8_t value)
 {
     for (const int shift : {0, 3, 6}) {
         SendGroup(uint8_t(value >> shift));
-        if (link_.TimedOut || link_.AbortRequested)
+        if (waits_.TimedOutOrAborted())
             return;
     }
 }
@@ -90,10 +88,10 @@ template <typename Test>
 bool ParallelCable::Wait(Test test)
 {
     for (;;) {
-        link_.WaitTick();
+        waits_.WaitTick();
         if (test())
             return true;
-        if (link_.TimedOut || link_.AbortRequested)
+        if (waits_.TimedOutOrAborted())
             return false;
         backoff_.AfterIdleTurn();
     }

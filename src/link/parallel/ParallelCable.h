@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/WaitTurns.h"
 #include "link/parallel/IdleBackoff.h"
 #include "link/parallel/RegisterAccess.h"
 
@@ -9,19 +10,16 @@
 
 namespace torvane {
 
-class Link;
-
 // The parallel cable: a byte travels as three 3-bit groups, least
 // significant first. The PC puts a group on data bits 0-2 and handshakes
 // with data bit 3; the C64 puts one on status bits 3-5 and handshakes with
-// status bits 6 and 7. Every wait is a loop of the link's WaitTick and a
-// fresh read of the status register, under the limit the link fixed for
-// the byte.
+// status bits 6 and 7. Every wait is a loop of the link's wait turns and a
+// fresh read of the status register.
 class ParallelCable {
 public:
     // OpenParallelPort without its log lines: takes the port's addresses
     // and writes the data register's resting value.
-    ParallelCable(Link& link, std::unique_ptr<RegisterAccess> registers, std::string_view portName);
+    ParallelCable(WaitTurns& waits, std::unique_ptr<RegisterAccess> registers, std::string_view portName);
 
     // The parallel variants of the link's byte operations, run after the
     // link's common frame. A byte stops after the group during which the
@@ -41,7 +39,7 @@ private:
     // Changes data bit 3 alone: reads the data register and writes it back.
     void SetHandshake(bool high);
 
-    Link& link_;
+    WaitTurns& waits_;
     std::unique_ptr<RegisterAccess> registers_;
     IdleBackoff backoff_;
 };

@@ -1,7 +1,7 @@
 #include "link/serial/SerialDeviceSource.h"
 
 #include "link/SystemError.h"
-#include "link/serial/SerialPort.h"
+#include "link/serial/SerialDevice.h"
 
 namespace torvane {
 
@@ -15,13 +15,13 @@ std::string SerialDeviceSource::Naming() const
     return portName_ + ": " + path_;
 }
 
-std::unique_ptr<DevicePort> SerialDeviceSource::Acquire()
+std::unique_ptr<Device> SerialDeviceSource::Acquire()
 {
     PauseOneTurn();
     if (++turnsWithout_ < ReopenEveryTurns)
         return nullptr;
     turnsWithout_ = 0;
-    std::unique_ptr<DevicePort> device;
+    std::unique_ptr<Device> device;
     try {
         device = OpenSerialDevice(path_);
     } catch (const SystemError&) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/DeviceSource.h"
 #include "link/PortEvents.h"
+#include "link/device/DeviceSource.h"
 
 #include <string>
 
@@ -16,7 +16,7 @@ public:
 
     SerialDeviceSource(std::string portName, std::string path, PortEvents& events);
 
-    std::unique_ptr<DevicePort> Acquire() override;
+    std::unique_ptr<Device> Acquire() override;
     std::string DeviceGone(int loss) override;
 
 private:

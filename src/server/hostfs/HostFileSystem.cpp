@@ -47,26 +47,26 @@ std::unique_ptr<Folder> HostFileSystem::CurrentFolder() const
     return FolderAt(place);
 }
 
-bool HostFileSystem::ResolveEntry(const std::string& name, Place& place) const
+int HostFileSystem::ResolveEntry(const std::string& name, Place& place) const
 {
     if (!IsUsable(name))
-        return false;
+        return HostNotFound;
     const WindowsName parsed = ParseWindowsName(name);
-    if (Resolve(parsed, parsed.components.size(), place) != 0)
-        return false;
-    return !parsed.endsWithSeparator || RequireDirectory(HostPathOf(place)) == 0;
+    if (const int error = Resolve(parsed, parsed.components.size(), place))
+        return error;
+    return parsed.endsWithSeparator ? RequireDirectory(HostPathOf(place)) : 0;
 }
 
-bool HostFileSystem::ChangeDirectory(const std::string& name)
+int HostFileSystem::ChangeDirectory(const std::string& name)
 {
     Place place;
-    if (!ResolveEntry(name, place))
-        return false;
-    if (!MayEnter(HostPathOf(place)))
-        return false;
+    if (const int error = ResolveEntry(name, place))
+        return error;
+    if (const int error = MayEnter(HostPathOf(place)))
+        return error;
     currentDrive_ = place.drive;
     driveDirectories_[place.drive] = std::move(place.parts);
-    return true;
+    return 0;
 }
 
 std::string HostFileSystem::CurrentDirectory() const
@@ -74,6 +74,12 @@ std::string HostFileSystem::CurrentDirectory() const
     Place place;
     StartOf(currentDrive_, false, place);
     return HostPathOf(place);
+}
+
+void HostFileSystem::ResetDrives()
+{
+    currentDrive_ = DefaultDrive;
+    driveDirectories_.clear();
 }
 
 bool HostFileSystem::InUse(const std::string& hostPath) const
@@ -102,7 +108,9 @@ int HostFileSystem::Resolve(const WindowsName& name, size_t steps, Place& place)
 int HostFileSystem::StartOf(char drive, bool rooted, Place& place) const
 {
     place = Place{};
-    if (drive == 0)
+    if (drive == DefaultDriveLetter && drives_.Find(drive) == nullptr)
+        drive = DefaultDrive;
+    else if (drive == 0) // no letter: the current drive
         drive = currentDrive_;
     else if (drives_.Find(drive) == nullptr)
         return HostNoDrive;
@@ -132,7 +140,7 @@ int HostFileSystem::Enter(Place& place, const std::string& component) const
 
 const std::string& HostFileSystem::RootOf(char drive) const
 {
-    return drive == 0 ? served_ : *drives_.Find(drive);
+    return drive == DefaultDrive ? served_ : *drives_.Find(drive);
 }
 
 std::string HostFileSystem::HostPathOf(const Place& place) const

@@ -43,25 +43,32 @@ public:
     // alone goes to that drive's current folder (its root at first) and
     // "X:path" starts there; the drive becomes the current drive and keeps
     // the folder for later "X:" names. The process's own current directory
-    // is left alone.
-    bool ChangeDirectory(const std::string& name);
+    // is left alone. 0 or the error code.
+    int ChangeDirectory(const std::string& name);
     // The host path of the current drive's current folder.
     std::string CurrentDirectory() const;
+    // As a drive just switched on: the default drive is the current one,
+    // and every drive stands in its root.
+    void ResetDrives();
     // `hostPath` is some drive's root or current folder, or holds one: it
     // is neither removed nor moved.
     bool InUse(const std::string& hostPath) const;
 
 private:
-    // A resolved location: a drive (0 for the default one) and the entries
-    // below its root, as stored on disk.
+    // The drive of the served folder, which answers to DefaultDriveLetter
+    // unless --drive maps that letter elsewhere.
+    static constexpr char DefaultDrive = 0;
+
+    // A resolved location: a drive and the entries below its root, as
+    // stored on disk.
     struct Place {
-        char drive = 0;
+        char drive = DefaultDrive;
         std::vector<std::string> parts;
     };
 
-    // The place of an existing entry; false when any component is missing,
-    // the drive is not mapped, or the name is empty or holds 0x00.
-    bool ResolveEntry(const std::string& name, Place& place) const;
+    // 0 and `place` at an existing entry, or the error code of a missing
+    // component, a drive not mapped, or a name empty or holding 0x00.
+    int ResolveEntry(const std::string& name, Place& place) const;
     // 0 and `place` at the name's first `steps` components, or an error code.
     int Resolve(const WindowsName& name, size_t steps, Place& place) const;
     int StartOf(char drive, bool rooted, Place& place) const;
@@ -72,7 +79,7 @@ private:
 
     std::string served_;
     DriveMap drives_;
-    char currentDrive_ = 0;
+    char currentDrive_ = DefaultDrive;
     std::map<char, std::vector<std::string>> driveDirectories_;
 };
 

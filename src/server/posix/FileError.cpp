@@ -21,7 +21,12 @@ std::string Describe(int errnoCode)
 
 } // namespace
 
-FileError::FileError(int errnoCode) : std::runtime_error(Describe(errnoCode)) {}
+FileError::FileError(int errnoCode) : std::runtime_error(Describe(errnoCode)), code_(errnoCode) {}
+
+bool FileError::IsDiskFull() const
+{
+    return code_ == ENOSPC || code_ == EDQUOT || code_ == EFBIG;
+}
 
 FileError FileError::DiskFull()
 {

@@ -18,7 +18,8 @@ public:
 
     // Creates the temporary file for replacing `target`, an existing regular
     // file; through links, the file they point to is replaced. Returns its
-    // descriptor, or -1 with errno set.
+    // descriptor, or -1 with errno set: EACCES or EPERM where the folder
+    // takes no new file or would not let one be renamed over `target`.
     int Begin(const std::string& target);
     // Gives the content in `fd` the old file's owner (where allowed) and
     // permission bits and puts it on disk. 0 or an errno code.

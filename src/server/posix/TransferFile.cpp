@@ -1,6 +1,7 @@
 #include "server/TransferFile.h"
 
 #include "server/FileError.h"
+#include "server/posix/DeferredOverwrite.h"
 #include "server/posix/Replacement.h"
 #include "server/posix/StoppableIo.h"
 
@@ -24,31 +25,43 @@ int OpenBlocking(const std::string& hostPath, int flags)
     return fd;
 }
 
-// What Windows refuses to create over: a directory, a read-only entry
-// (judged by the mode, since root may write anything), or an entry that is
-// no file. Character devices are allowed, as Windows allows NUL. A dangling
-// link is refused rather than followed to create its target elsewhere.
-bool MayCreateOver(const std::string& hostPath)
+// What a save finds under its name. Windows refuses to create over a
+// directory, a read-only entry (judged by the mode, since root may write
+// anything), or an entry that is no file; it allows a character device, as
+// it allows NUL. A dangling link is refused rather than followed to create
+// its target elsewhere.
+// A refused one sets errno to the reason.
+enum class SaveTarget { NewName, File, Device, Refused };
+
+SaveTarget Refused(int reason)
 {
-    struct stat st {};
-    if (::stat(hostPath.c_str(), &st) != 0)
-        return errno == ENOENT && ::lstat(hostPath.c_str(), &st) != 0;
-    if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))
-        return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    errno = reason;
+    return SaveTarget::Refused;
 }
 
-bool IsRegularFile(const std::string& hostPath)
+SaveTarget FindSaveTarget(const std::string& hostPath)
 {
     struct stat st {};
-    return ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::stat(hostPath.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            return SaveTarget::Refused;
+        return ::lstat(hostPath.c_str(), &st) != 0 ? SaveTarget::NewName : Refused(ENOENT);
+    }
+    if (S_ISDIR(st.st_mode))
+        return Refused(EISDIR);
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return Refused(EACCES);
+    return S_ISREG(st.st_mode) ? SaveTarget::File : S_ISCHR(st.st_mode) ? SaveTarget::Device : Refused(EINVAL);
 }
 
 } // namespace
 
+// During a save over an existing file, its new content waits beside it
+// or, where the folder takes no replacement, aside.
 struct TransferFile::OpenFile {
     int fd = -1;
     Replacement replacement;
+    DeferredOverwrite overwrite;
 };
 
 TransferFile::TransferFile(StopCheck stopRequested) : stopRequested_(std::move(stopRequested)) {}
@@ -62,13 +75,16 @@ bool TransferFile::OpenForLoad(const std::string& hostPath)
 {
     Abandon();
     moved_ = 0;
+    openError_ = ENOENT;
     if (hostPath.empty())
         return false;
     const int fd = OpenBlocking(hostPath, O_RDONLY);
+    openError_ = errno;
     if (fd < 0)
         return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        openError_ = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
         return false;
     }
@@ -81,24 +97,30 @@ bool TransferFile::Create(const std::string& hostPath)
 {
     Abandon();
     moved_ = 0;
-    if (hostPath.empty() || !MayCreateOver(hostPath))
-        return false;
     auto file = std::make_unique<OpenFile>();
-    if (IsRegularFile(hostPath)) {
+    errno = ENOENT;
+    switch (hostPath.empty() ? SaveTarget::Refused : FindSaveTarget(hostPath)) {
+    case SaveTarget::Refused: openError_ = errno; return false;
+    // O_EXCL: a file that has appeared since is not emptied.
+    case SaveTarget::NewName: file->fd = OpenBlocking(hostPath, O_WRONLY | O_CREAT | O_EXCL); break;
+    case SaveTarget::Device: file->fd = OpenBlocking(hostPath, O_WRONLY); break;
+    case SaveTarget::File:
         // Replacing is not a way round the file's own permissions.
-        if (::faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) != 0)
+        if (::faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) != 0) {
+            openError_ = errno;
             return false;
+        }
         file->fd = file->replacement.Begin(hostPath);
-        // A folder that we may not add to still lets its files be
-        // overwritten in place; any other failure (a full disk) must not
-        // empty the old file.
-        if (file->fd < 0 && errno != EACCES && errno != EPERM)
-            return false;
+        // A folder that takes no replacement may still let the file be
+        // written; any other failure (a full disk) refuses the save.
+        if (file->fd < 0 && (errno == EACCES || errno == EPERM))
+            file->fd = file->overwrite.Begin(hostPath);
+        break;
     }
-    if (file->fd < 0)
-        file->fd = OpenBlocking(hostPath, O_WRONLY | O_CREAT | O_TRUNC);
-    if (file->fd < 0)
+    if (file->fd < 0) {
+        openError_ = errno;
         return false;
+    }
     open_ = std::move(file);
     return true;
 }
@@ -139,7 +161,12 @@ void TransferFile::Close()
         return;
     const std::unique_ptr<OpenFile> file = std::move(open_);
     Replacement& replacement = file->replacement;
-    int error = replacement.Pending() ? replacement.Finish(file->fd) : 0;
+    DeferredOverwrite& overwrite = file->overwrite;
+    int error = 0;
+    if (replacement.Pending())
+        error = replacement.Finish(file->fd);
+    if (overwrite.Pending())
+        error = overwrite.Finish(file->fd);
     if (::close(file->fd) != 0 && errno != EINTR && error == 0)
         error = errno;
     if (error == 0 && replacement.Pending())
@@ -155,7 +182,8 @@ void TransferFile::Abandon() noexcept
     if (!open_)
         return;
     ::close(open_->fd);
-    // Discards the temporary file of a replacement.
+    // Discards the temporary file of a replacement; the old file of an
+    // overwrite is closed as it was.
     open_.reset();
 }
 

@@ -23,7 +23,12 @@ std::string Describe(int code)
 
 } // namespace
 
-FileError::FileError(int code) : std::runtime_error(Describe(code)) {}
+FileError::FileError(int code) : std::runtime_error(Describe(code)), code_(code) {}
+
+bool FileError::IsDiskFull() const
+{
+    return code_ == ERROR_DISK_FULL || code_ == ERROR_HANDLE_DISK_FULL;
+}
 
 FileError FileError::DiskFull()
 {

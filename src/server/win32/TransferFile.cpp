@@ -1,7 +1,8 @@
 #include "server/TransferFile.h"
 
 #include "server/FileError.h"
-#include "server/hostfs/win32/Win32Names.h"
+#include "server/hostfs/win32/WideNames.h"
+#include "server/win32/DeferredOverwrite.h"
 
 #include <random>
 #include <utility>
@@ -29,12 +30,25 @@ HANDLE CreateTemporaryBeside(const std::string& target, std::string& temp)
     std::mt19937 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = folder + '.' + name + '.' + std::to_string(random() % 1000000) + TempSuffix;
-        const HANDLE file = CreateFileA(LongPath(temp).c_str(), GENERIC_WRITE, Sharing, nullptr, CREATE_NEW,
+        const HANDLE file = CreateFileW(LongPath(temp).c_str(), GENERIC_WRITE, Sharing, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
             return file;
     }
     return INVALID_HANDLE_VALUE;
+}
+
+// ReplaceFileW takes the old file out of its folder, which the file's own
+// rights, or a program that holds it open, may refuse where they let it be
+// written.
+bool MayBeReplaced(const std::string& target)
+{
+    const HANDLE file = CreateFileW(LongPath(target).c_str(), DELETE, Sharing | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
 }
 
 } // namespace
@@ -45,17 +59,19 @@ HANDLE CreateTemporaryBeside(const std::string& target, std::string& temp)
 struct TransferFile::OpenFile {
     HANDLE handle = INVALID_HANDLE_VALUE;
     // A save over an existing file: the file to replace, its attributes and
-    // the temporary file that holds the new content.
+    // the temporary file beside it that holds the new content; or, where
+    // the folder takes no replacement, the old file to write over.
     std::string target;
     DWORD targetAttributes = 0;
     std::string temp;
+    DeferredOverwrite overwrite;
 
     ~OpenFile()
     {
         if (handle != INVALID_HANDLE_VALUE)
             CloseHandle(handle);
         if (!temp.empty())
-            DeleteFileA(LongPath(temp).c_str());
+            DeleteFileW(LongPath(temp).c_str());
     }
 };
 
@@ -71,10 +87,12 @@ bool TransferFile::OpenForLoad(const std::string& hostPath)
 {
     Abandon();
     moved_ = 0;
+    openError_ = ERROR_FILE_NOT_FOUND;
     if (hostPath.empty())
         return false;
     auto file = std::make_unique<OpenFile>();
-    file->handle = CreateFileA(LongPath(hostPath).c_str(), GENERIC_READ, Sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+    file->handle = CreateFileW(LongPath(hostPath).c_str(), GENERIC_READ, Sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+    openError_ = file->handle == INVALID_HANDLE_VALUE ? int(GetLastError()) : ERROR_INVALID_FUNCTION;
     if (file->handle == INVALID_HANDLE_VALUE || GetFileType(file->handle) != FILE_TYPE_DISK)
         return false;
     open_ = std::move(file);
@@ -88,32 +106,38 @@ bool TransferFile::Create(const std::string& hostPath)
 {
     Abandon();
     moved_ = 0;
+    openError_ = ERROR_FILE_NOT_FOUND;
     if (hostPath.empty())
         return false;
     auto file = std::make_unique<OpenFile>();
-    const DWORD attributes = GetFileAttributesA(LongPath(hostPath).c_str());
+    const DWORD attributes = GetFileAttributesW(LongPath(hostPath).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND)
+        openError_ = int(GetLastError());
+        if (openError_ != ERROR_FILE_NOT_FOUND)
             return false;
-        file->handle = CreateFileA(LongPath(hostPath).c_str(), GENERIC_WRITE, Sharing, nullptr, CREATE_NEW, 0, nullptr);
+        file->handle = CreateFileW(LongPath(hostPath).c_str(), GENERIC_WRITE, Sharing, nullptr, CREATE_NEW, 0, nullptr);
     } else {
+        openError_ = ERROR_ACCESS_DENIED;
         if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
             return false;
-        file->handle = CreateTemporaryBeside(hostPath, file->temp);
+        if (MayBeReplaced(hostPath))
+            file->handle = CreateTemporaryBeside(hostPath, file->temp);
+        else
+            SetLastError(ERROR_ACCESS_DENIED);
         if (file->handle != INVALID_HANDLE_VALUE) {
             file->target = hostPath;
             file->targetAttributes = attributes & KeptAttributes ? attributes & KeptAttributes : FILE_ATTRIBUTE_NORMAL;
         } else {
             file->temp.clear();
-            // A folder that we may not add to still lets its files be
-            // overwritten in place; any other failure (a full disk) must
-            // not empty the old file.
-            if (GetLastError() != ERROR_ACCESS_DENIED)
+            // A folder that takes no replacement may still let the file be
+            // written; any other failure (a full disk) refuses the save.
+            openError_ = int(GetLastError());
+            if (openError_ != ERROR_ACCESS_DENIED)
                 return false;
-            file->handle = CreateFileA(LongPath(hostPath).c_str(), GENERIC_WRITE, Sharing, nullptr,
-                                       TRUNCATE_EXISTING, 0, nullptr);
+            file->handle = file->overwrite.Begin(hostPath);
         }
     }
+    openError_ = file->handle == INVALID_HANDLE_VALUE ? int(GetLastError()) : ERROR_INVALID_FUNCTION;
     if (file->handle == INVALID_HANDLE_VALUE || GetFileType(file->handle) != FILE_TYPE_DISK)
         return false;
     open_ = std::move(file);
@@ -147,7 +171,7 @@ void TransferFile::Write(std::span<const uint8_t> bytes)
 }
 
 // The new content takes the old file's place with the old file's attributes
-// (ReplaceFileA keeps them on Windows; Wine does not, so they are set first).
+// (ReplaceFileW keeps them on Windows; Wine does not, so they are set first).
 void TransferFile::Close()
 {
     if (!open_)
@@ -156,12 +180,14 @@ void TransferFile::Close()
     DWORD error = 0;
     if (!file->temp.empty() && !FlushFileBuffers(file->handle))
         error = GetLastError();
+    if (file->overwrite.Pending())
+        error = file->overwrite.Finish(file->handle);
     if (!CloseHandle(std::exchange(file->handle, INVALID_HANDLE_VALUE)) && error == 0)
         error = GetLastError();
     if (error == 0 && !file->temp.empty()) {
-        const std::string temp = LongPath(file->temp);
-        if (!SetFileAttributesA(temp.c_str(), file->targetAttributes) ||
-            !ReplaceFileA(LongPath(file->target).c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+        const std::wstring temp = LongPath(file->temp);
+        if (!SetFileAttributesW(temp.c_str(), file->targetAttributes) ||
+            !ReplaceFileW(LongPath(file->target).c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                           nullptr, nullptr))
             error = GetLastError();
         else
@@ -175,7 +201,8 @@ void TransferFile::Close()
 
 void TransferFile::Abandon() noexcept
 {
-    // Closes the file and removes the temporary file of a replacement.
+    // Closes the file and removes the temporary file of a replacement; the
+    // old file of an overwrite is closed as it was.
     open_.reset();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/DevicePort.h"
-#include "link/win32/ReadBuffer.h"
+#include "link/device/Device.h"
+#include "link/device/win32/ReadBuffer.h"
 
 #include <optional>
 #include <winsock2.h>
@@ -11,7 +11,7 @@ namespace torvane {
 // A byte port over a connected, non-blocking socket, which it owns. It
 // notices when the connection has gone: the peer closed it, or a call
 // failed for another reason than "try again".
-class SocketPort final : public DevicePort {
+class SocketPort final : public Device {
 public:
     explicit SocketPort(SOCKET socket) : socket_(socket) {}
     ~SocketPort() override;

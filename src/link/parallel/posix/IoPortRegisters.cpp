@@ -1,7 +1,8 @@
-#include "link/parallel/IoPortRegisters.h"
+#include "link/parallel/posix/IoPortRegisters.h"
+
+#include "link/parallel/ParallelRegisters.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -16,14 +17,6 @@ namespace {
 // The data and status registers: the control register after them is never
 // touched, so access is asked for these two addresses only.
 constexpr unsigned long RegisterCount = 2;
-
-std::string AddressRange(uint16_t dataPort)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "I/O ports 0x%X-0x%X", unsigned(dataPort),
-                  unsigned(dataPort + RegisterCount - 1));
-    return text;
-}
 
 #ifdef TORVANE_PORT_IO
 class IoPortRegisters final : public RegisterAccess {
@@ -53,7 +46,7 @@ std::unique_ptr<RegisterAccess> OpenIoPortRegisters(uint16_t dataPort, PortFailu
     const int code = ENOSYS;
 #endif
     // Some kernels are built without it (ENOSYS), even for root.
-    failure = {AddressRange(dataPort), code == ENOSYS ? "no direct port I/O on this system" : "", code};
+    failure = {IoPortRange(dataPort), code == ENOSYS ? "no direct port I/O on this system" : "", code};
     return nullptr;
 }
 

@@ -1,4 +1,4 @@
-#include "link/parallel/PpdevRegisters.h"
+#include "link/parallel/posix/PpdevRegisters.h"
 
 #include "link/SystemError.h"
 
@@ -67,6 +67,9 @@ std::unique_ptr<RegisterAccess> OpenPpdevRegisters(const std::string& path, uint
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         failure = {path, "", errno};
+        // The device comes with the kernel's driver for programs.
+        if (failure.code == ENOENT)
+            failure.fix = "sudo modprobe ppdev loads the driver that provides it";
         return nullptr;
     }
     // The claim sets the port up as the kernel keeps it for a new user:

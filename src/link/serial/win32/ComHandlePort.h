@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/DevicePort.h"
-#include "link/win32/ReadBuffer.h"
+#include "link/device/Device.h"
+#include "link/device/win32/ReadBuffer.h"
 
 #include <optional>
 #include <windows.h>
@@ -14,7 +14,7 @@ namespace torvane {
 // means the port has gone (a USB adapter pulled out): a time-out is no
 // failure. Closing gives the port back with the settings and time-outs it
 // was found with.
-class ComHandlePort final : public DevicePort {
+class ComHandlePort final : public Device {
 public:
     ComHandlePort(HANDLE handle, const DCB& originalLine, const COMMTIMEOUTS& originalTimeouts);
     ~ComHandlePort() override;

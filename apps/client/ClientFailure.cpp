@@ -1,0 +1,12 @@
+#include "ClientFailure.h"
+
+namespace torvane {
+
+std::string FailureText(const TransferResult& result)
+{
+    if (result.outcome == TransferOutcome::NoEcho)
+        return "no answer to 0x10, sent twice (expected 0xEF within a second each time)";
+    return result.Message();
+}
+
+} // namespace torvane

@@ -1,0 +1,17 @@
+#include "../Terminal.h"
+
+#include <unistd.h>
+
+namespace torvane {
+
+bool ErrorsGoToTerminal()
+{
+    return isatty(STDERR_FILENO) == 1;
+}
+
+bool OutputGoesToTerminal()
+{
+    return isatty(STDOUT_FILENO) == 1;
+}
+
+} // namespace torvane

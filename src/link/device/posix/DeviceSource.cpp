@@ -1,0 +1,12 @@
+#include "link/device/DeviceSource.h"
+
+#include <poll.h>
+
+namespace torvane {
+
+void PauseOneTurn()
+{
+    ::poll(nullptr, 0, AbsentTurnMs);
+}
+
+} // namespace torvane

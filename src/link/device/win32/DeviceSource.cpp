@@ -1,0 +1,12 @@
+#include "link/device/DeviceSource.h"
+
+#include <windows.h>
+
+namespace torvane {
+
+void PauseOneTurn()
+{
+    Sleep(AbsentTurnMs);
+}
+
+} // namespace torvane
