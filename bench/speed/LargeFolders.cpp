@@ -4,7 +4,7 @@
 
 #include "cable/Pty.h"
 #include "link/TickSource.h"
-#include "link/posix/FdPort.h"
+#include "link/device/posix/FdPort.h"
 #include "peer/PeerTransfers.h"
 
 #include <algorithm>
