@@ -121,6 +121,12 @@ uint32_t DataSectorsFree(const DiskImage& image)
     return free;
 }
 
+bool IsSectorFree(const DiskImage& image, TrackSector place)
+{
+    const TrackBam bam(image, place.track);
+    return bam.Covered() && place.sector < bam.Sectors() && bam.IsFree(place.sector);
+}
+
 // A file goes on along its track, `interleave` sectors on, while the track
 // has room; then on the best-ranked track with room.
 std::optional<TrackSector> AllocateDataSector(DiskImage& image, std::optional<TrackSector> previous)

@@ -18,6 +18,8 @@ bool BamHoldsTogether(const DiskImage& image);
 uint32_t BlocksFree(const DiskImage& image);
 // The sectors new files' data may still take.
 uint32_t DataSectorsFree(const DiskImage& image);
+// The BAM marks the sector free; false for a track it does not cover.
+bool IsSectorFree(const DiskImage& image, TrackSector place);
 
 // Takes the sector for a file's next block, after `previous` (none for
 // its first) as the image's drive would; nullopt when the disk is full.
