@@ -86,12 +86,16 @@ const DiskFamily* FamilyOfFileName(std::string_view fileName)
 
 std::optional<ImageShape> ShapeOfSize(const DiskFamily& family, uint64_t size)
 {
-    for (const ImageShape& shape : family.shapes) {
-        const size_t sectors = SectorsOf(family, shape.tracks);
-        if (size == sectors * DiskImage::SectorSize + (shape.errorBytes ? sectors : 0))
+    for (const ImageShape& shape : family.shapes)
+        if (size == ImageSizeOf(family, shape))
             return shape;
-    }
     return std::nullopt;
+}
+
+uint64_t ImageSizeOf(const DiskFamily& family, ImageShape shape)
+{
+    const size_t sectors = SectorsOf(family, shape.tracks);
+    return sectors * DiskImage::SectorSize + (shape.errorBytes ? sectors : 0);
 }
 
 } // namespace torvane

@@ -59,5 +59,7 @@ private:
 const DiskFamily* FamilyOfFileName(std::string_view fileName);
 // The shape of an image of `family` that is `size` bytes long.
 std::optional<ImageShape> ShapeOfSize(const DiskFamily& family, uint64_t size);
+// The size of an image of that shape.
+uint64_t ImageSizeOf(const DiskFamily& family, ImageShape shape);
 
 } // namespace torvane
