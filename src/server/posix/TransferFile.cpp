@@ -80,10 +80,23 @@ bool TransferFile::OpenForLoad(const std::string& hostPath)
 
 bool TransferFile::Create(const std::string& hostPath)
 {
+    return CreateFor(hostPath, Placing::ReplaceOrWriteOver);
+}
+
+bool TransferFile::CreateReplacement(const std::string& hostPath)
+{
+    return CreateFor(hostPath, Placing::ReplaceOnly);
+}
+
+bool TransferFile::CreateFor(const std::string& hostPath, Placing placing)
+{
     Abandon();
     moved_ = 0;
     auto file = std::make_unique<OpenFile>();
-    switch (hostPath.empty() ? SaveTarget::Refused : FindSaveTarget(hostPath)) {
+    const SaveTarget target = hostPath.empty() ? SaveTarget::Refused : FindSaveTarget(hostPath);
+    if (placing == Placing::ReplaceOnly && target != SaveTarget::File)
+        return false;
+    switch (target) {
     case SaveTarget::Refused: return false;
     // O_EXCL: a file that has appeared since is not emptied.
     case SaveTarget::NewName: file->fd = OpenBlocking(hostPath, O_WRONLY | O_CREAT | O_EXCL); break;
@@ -95,7 +108,7 @@ bool TransferFile::Create(const std::string& hostPath)
         file->fd = file->replacement.Begin(hostPath);
         // A folder that takes no replacement may still let the file be
         // written; any other failure (a full disk) refuses the save.
-        if (file->fd < 0 && (errno == EACCES || errno == EPERM))
+        if (file->fd < 0 && (errno == EACCES || errno == EPERM) && placing == Placing::ReplaceOrWriteOver)
             file->fd = file->overwrite.Begin(hostPath);
         break;
     }

@@ -97,10 +97,20 @@ bool TransferFile::OpenForLoad(const std::string& hostPath)
     return true;
 }
 
+bool TransferFile::Create(const std::string& hostPath)
+{
+    return CreateFor(hostPath, Placing::ReplaceOrWriteOver);
+}
+
+bool TransferFile::CreateReplacement(const std::string& hostPath)
+{
+    return CreateFor(hostPath, Placing::ReplaceOnly);
+}
+
 // A directory and a read-only file are refused as Windows refuses them; the
 // attribute is checked here so that it holds where the system does not
 // enforce it (Wine run by root).
-bool TransferFile::Create(const std::string& hostPath)
+bool TransferFile::CreateFor(const std::string& hostPath, Placing placing)
 {
     Abandon();
     moved_ = 0;
@@ -109,7 +119,7 @@ bool TransferFile::Create(const std::string& hostPath)
     auto file = std::make_unique<OpenFile>();
     const DWORD attributes = GetFileAttributesA(LongPath(hostPath).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND)
+        if (GetLastError() != ERROR_FILE_NOT_FOUND || placing == Placing::ReplaceOnly)
             return false;
         file->handle = CreateFileA(LongPath(hostPath).c_str(), GENERIC_WRITE, Sharing, nullptr, CREATE_NEW, 0, nullptr);
     } else {
@@ -126,7 +136,7 @@ bool TransferFile::Create(const std::string& hostPath)
             file->temp.clear();
             // A folder that takes no replacement may still let the file be
             // written; any other failure (a full disk) refuses the save.
-            if (GetLastError() != ERROR_ACCESS_DENIED)
+            if (GetLastError() != ERROR_ACCESS_DENIED || placing == Placing::ReplaceOnly)
                 return false;
             file->handle = file->overwrite.Begin(hostPath);
         }
