@@ -1,7 +1,7 @@
 #include "ClientCommand.h"
 
 #include "ClientFailure.h"
-#include "protocol/Petscii.h"
+#include "peer/TypedName.h"
 
 #include <cstdio>
 #include <iostream>
@@ -45,7 +45,7 @@ int CommandVerb(Peer& peer, const std::string& text)
         return Failed(text.substr(0, 16) + "...", "too long: a command holds at most 255 characters");
     if (!peer.OpenTransaction())
         return Failed(text, FailureText({TransferOutcome::NoEcho}));
-    const std::string petscii = NameToPetscii(text);
+    const std::string petscii = TypedName(text);
     peer.SendPacket(ptDiskCommand, std::vector<uint8_t>(petscii.begin(), petscii.end()));
 
     PeerPacket reply;

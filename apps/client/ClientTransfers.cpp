@@ -6,7 +6,7 @@
 #include "ProgressLine.h"
 #include "Terminal.h"
 #include "peer/PeerTransfers.h"
-#include "protocol/Petscii.h"
+#include "peer/TypedName.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,10 +19,11 @@ namespace {
 // A name travels as one packet payload, its length in one byte.
 constexpr size_t MaxNameLength = 255;
 
-// Host letters a-z go out as the C64's 0x41-0x5A, everything else as is.
+// As a C64 sends what `dir` shows: letters a-z as its 0x41-0x5A, pi as
+// its pi, everything else as is.
 std::vector<uint8_t> C64Name(const std::string& name)
 {
-    const std::string petscii = NameToPetscii(name);
+    const std::string petscii = TypedName(name);
     return {petscii.begin(), petscii.end()};
 }
 

@@ -3,6 +3,7 @@
 #include "console/ConsoleOperator.h"
 #include "console/StopRequests.h"
 #include "server/ErrorText.h"
+#include "server/hostfs/DriveMap.h"
 #include "server/hostfs/HostPath.h"
 
 #include <exception>
@@ -16,7 +17,8 @@ int RunHeadless(const HeadlessOptions& options)
     ServerStack stack(ServerOperator{op, op, nullptr, nullptr, &op}, op, options.settings);
     try {
         const std::string portName(PortNames.at(size_t(options.portIndex)));
-        std::cout << "Serving " << AbsoluteFolder(options.settings.servedFolder) << " on " << portName << " = "
+        std::cout << "Serving " << ServedDrives(AbsoluteFolder(options.settings.servedFolder), options.settings.drives)
+                  << " on " << portName << " = "
                   << options.settings.devices.PathOf(portName) << std::endl;
         // True when it served and was stopped; false when the port failed.
         return stack.server.Start() ? 0 : 1;

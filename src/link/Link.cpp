@@ -60,6 +60,12 @@ void Link::DeviceLost(const std::string& line)
     PortNotice(line);
 }
 
+void Link::NewPeer()
+{
+    if (PeerChanged)
+        PeerChanged();
+}
+
 void Link::BeginTransfer()
 {
     activeTimeout_ = TimeoutMs;

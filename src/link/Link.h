@@ -54,6 +54,9 @@ public:
     // Where the port's own lines go: what it opened, connections, a device
     // lost or back. The server logs them.
     std::function<void(const std::string&)> LogNotice;
+    // Called when a new peer takes the port (a new network connection), so
+    // that it starts as with a drive just switched on.
+    std::function<void()> PeerChanged;
     // Raised when the port's device went away, and left raised until the
     // server has given up what it was doing over it: meanwhile every wait
     // runs out after its first turn, and no new device is taken.
@@ -63,6 +66,7 @@ private:
     void BeginTransfer();
     void PortNotice(const std::string& line) override;
     void DeviceLost(const std::string& line) override;
+    void NewPeer() override;
     bool ReadyForDevice() const override { return !PortLost; }
     bool TimedOutOrAborted() const override { return TimedOut || AbortRequested; }
 

@@ -14,6 +14,10 @@ public:
     // The device went away; `line` says which and why. Whatever was under
     // way over it is over.
     virtual void DeviceLost(const std::string& line) = 0;
+    // The device now taken is a new peer, not the one that went away come
+    // back: a new network connection. What was kept for the old one starts
+    // afresh.
+    virtual void NewPeer() = 0;
     // False while what the lost device was doing is still being given up:
     // a device taken now would receive the rest of it.
     virtual bool ReadyForDevice() const = 0;

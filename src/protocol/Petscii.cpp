@@ -2,6 +2,14 @@
 
 namespace torvane {
 
+namespace {
+
+// The two codes a C64 sends for pi; 0x7E shows as pi too, and is "~".
+constexpr unsigned char PetsciiPi = 0xDE;
+constexpr unsigned char PetsciiPiShifted = 0xFF;
+
+} // namespace
+
 std::string PetsciiToName(const std::string& text)
 {
     std::string name = text;
@@ -11,6 +19,8 @@ std::string PetsciiToName(const std::string& text)
             c = char(b + 0x20);
         else if (b >= 0xC1 && b <= 0xDA)
             c = char((b & 0x7F) + 0x20);
+        else if (b == PetsciiPi || b == PetsciiPiShifted)
+            c = '~';
     }
     return name;
 }

@@ -16,11 +16,14 @@ Server::Server(const ServerOperator& op, Link& link, PacketLayer& packets, HostF
     : op_(op), link_(link), packets_(packets), files_(files)
 {
     link_.LogNotice = [this](const std::string& line) { LogLine(line); };
+    // A new emulator run, say: it finds the drive as just switched on.
+    link_.PeerChanged = [this] { files_.ResetDrives(); };
 }
 
 Server::~Server()
 {
     link_.LogNotice = nullptr;
+    link_.PeerChanged = nullptr;
 }
 
 bool Server::Start()

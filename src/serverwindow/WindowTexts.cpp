@@ -15,9 +15,9 @@ std::vector<std::string> BannerHead()
             "Contact, source and how to build it: see README.md"};
 }
 
-std::string ServedFolderLine(const std::string& folder)
+std::string ServedDrivesLine(const std::string& servedFolder, const DriveMap& drives)
 {
-    return "Serving " + folder;
+    return "Serving " + ServedDrives(servedFolder, drives);
 }
 
 std::string PortTip(const DeviceMap& devices, size_t portIndex)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/PortChoice.h"
+#include "server/hostfs/DriveMap.h"
 
 #include <array>
 #include <string>
@@ -22,9 +23,10 @@ inline constexpr std::string_view ProtectDeletingCaption = "Protect deleting";
 
 // The log pane's banner above the line that names the served folder.
 std::vector<std::string> BannerHead();
-// The banner's line that names the served folder; a window shortens it in
-// its middle where it would not fit the pane, and an empty line follows it.
-std::string ServedFolderLine(const std::string& folder);
+// The banner's line that names the served drives (see ServedDrives); a
+// window shortens it in its middle where it would not fit the pane, and an
+// empty line follows it.
+std::string ServedDrivesLine(const std::string& servedFolder, const DriveMap& drives);
 
 // A port button's tip: the device behind it, or that it is on the network
 // (the port is then no cable of this PC).

@@ -41,13 +41,13 @@ QRect Placed(const ControlBox& box)
 
 // The line that names the served folder is shortened in its middle where
 // it would not fit the pane's width.
-QString Banner(const std::string& servedFolder, const QFontMetrics& metrics, int width)
+QString Banner(const ServerSettings& settings, const QFontMetrics& metrics, int width)
 {
     QString banner;
     for (const std::string& line : BannerHead())
         banner += QString::fromStdString(line) + "\n";
-    return banner + metrics.elidedText(QString::fromStdString(ServedFolderLine(servedFolder)), Qt::ElideMiddle, width) +
-           "\n";
+    const std::string drives = ServedDrivesLine(AbsoluteFolder(settings.servedFolder), settings.drives);
+    return banner + metrics.elidedText(QString::fromStdString(drives), Qt::ElideMiddle, width) + "\n";
 }
 
 QFont ControlFont()
@@ -105,7 +105,7 @@ void TMainForm::CreateControls(const ServerSettings& settings)
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The width a line has before it wraps; the viewport is not laid out yet.
     const int lineWidth = Memo1->contentsRect().width() - 2 * int(Memo1->document()->documentMargin());
-    Memo1->setPlainText(Banner(AbsoluteFolder(settings.servedFolder), Memo1->fontMetrics(), lineWidth));
+    Memo1->setPlainText(Banner(settings, Memo1->fontMetrics(), lineWidth));
 
     btnQuit1 = new QPushButton(FromView(QuitCaption), this);
     btnQuit1->setGeometry(Placed(QuitBox));

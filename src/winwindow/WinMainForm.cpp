@@ -117,7 +117,7 @@ void WinMainForm::CreateControls(const ServerSettings& settings, int portIndex)
     std::string banner;
     for (const std::string& line : BannerHead())
         banner += line + "\r\n";
-    banner += FittedPath(ServedFolderLine(AbsoluteFolder(settings.servedFolder)), font_, lines.right - lines.left) +
+    banner += FittedPath(ServedDrivesLine(AbsoluteFolder(settings.servedFolder), settings.drives), font_, lines.right - lines.left) +
               "\r\n";
     SetWindowTextA(Memo1, banner.c_str());
 

@@ -18,11 +18,11 @@ using namespace torvane::test;
 namespace {
 
 
-// The first line: the folder served (here the one the tests run in), the
-// port and its device.
+// The first line: the drives served (here the folder the tests run in, as
+// drive C), the port and its device.
 std::string StartLine(const std::string& port, const std::string& device)
 {
-    return "Serving " + std::filesystem::current_path().string() + " on " + port + " = " + device + "\n";
+    return "Serving C: " + std::filesystem::current_path().string() + " on " + port + " = " + device + "\n";
 }
 
 // The real server on one end of a pseudo-terminal, the C64's side in this
@@ -139,15 +139,29 @@ TEST(Headless, DeviceThatIsNotASerialLineEndsWithTheSystemError)
     EXPECT_EQ(server.Errors(), "System Error.  Code: 25.\n/dev/null is not a serial port: Inappropriate ioctl for device.\n");
 }
 
-TEST(Headless, StartLineNamesTheServedFolderThePortAndItsDevice)
+TEST(Headless, StartLineNamesTheServedDrivesThePortAndItsDevice)
 {
     TempDir served;
-    ChildProcess server({TORVANE_BIN, "--headless", "--dir", served.path().string(), "--port", "com2", "--device",
-                         "COM2=/nonexistent/ttyUSB0"});
-    EXPECT_EQ(server.Wait(), 1);
-    const std::string output = server.Output();
-    EXPECT_EQ(output.substr(0, output.find('\n') + 1),
-              "Serving " + served.path().string() + " on COM2 = /nonexistent/ttyUSB0\n");
+    const std::string folder = served.path().string();
+    const struct {
+        std::vector<std::string> drives;
+        std::string named;
+    } cases[] = {
+        {{}, "C: " + folder},
+        {{"--drive", "d=/mnt"}, "C: " + folder + ", D: /mnt"},
+        // C mapped elsewhere: the served folder has no letter.
+        {{"--drive", "C=/srv", "--drive", "E=/mnt"}, folder + ", C: /srv, E: /mnt"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv{TORVANE_BIN,          "--headless", "--dir", folder, "--port", "com2",
+                                      "--device", "COM2=/nonexistent/ttyUSB0"};
+        argv.insert(argv.end(), c.drives.begin(), c.drives.end());
+        ChildProcess server(argv);
+        EXPECT_EQ(server.Wait(), 1);
+        const std::string output = server.Output();
+        EXPECT_EQ(output.substr(0, output.find('\n') + 1),
+                  "Serving " + c.named + " on COM2 = /nonexistent/ttyUSB0\n");
+    }
 }
 
 TEST(Headless, BadOptionsAreRefusedWithAMessage)

@@ -369,3 +369,18 @@ TEST(Network, ClientSaysWhyItCannotConnect)
         EXPECT_EQ(client.Errors(), c.says);
     }
 }
+
+// Each connection is a new emulator run, say: it finds the drive as just
+// switched on, at the served folder's root, whatever the one before did.
+TEST(Network, ANewConnectionStartsAtTheDefaultDrivesRoot)
+{
+    ListeningServer test;
+    ASSERT_FALSE(test.port.empty()) << test.server.Output();
+    std::filesystem::create_directory(test.served.path() / "games");
+    test.served.Write("hello.prg", Pattern(300));
+    ASSERT_EQ(test.Client({"cmd", "C:GAMES"}), 0) << test.client->Errors();
+    const TempDir local;
+    const auto out = (local.path() / "hello.prg").string();
+    ASSERT_EQ(test.Client({"load", "hello.prg", out}), 0) << test.client->Errors();
+    EXPECT_EQ(local.Read("hello.prg"), Pattern(300));
+}

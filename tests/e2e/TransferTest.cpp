@@ -245,3 +245,18 @@ TEST_F(HeadlessTransfer, NoSummaryWithoutVerbose)
     ASSERT_EQ(Client({"load", "game.prg", (local.path() / "game.prg").string()}), 0) << client->Errors();
     ASSERT_TRUE(server.WaitForOutput(Printed({"Sending file:Game.prg", Waiting}))) << server.Output();
 }
+
+// A long name is listed by its 8.3 alias, whose "~" a C64 shows as pi; the
+// name as the listing shows it loads the file, pi and all.
+TEST_F(HeadlessTransfer, ANameLoadsAsTheListingShowsIt)
+{
+    served.Write("My Great Game.prg", Pattern(700));
+    ASSERT_EQ(Client({"dir"}), 0) << client->Errors();
+    const std::string shown = "MYGREA\u03C01.PRG";
+    EXPECT_NE(client->Output().find('"' + shown + '"'), std::string::npos) << client->Output();
+
+    const auto out = local.path() / "game.prg";
+    ASSERT_EQ(Client({"load", shown, out.string()}), 0) << client->Errors();
+    EXPECT_EQ(local.Read("game.prg"), Pattern(700));
+    EXPECT_TRUE(server.WaitForOutput(Printed({"Sending file:My Great Game.prg"}))) << server.Output();
+}

@@ -51,3 +51,39 @@ TEST_F(HostResolve, ChangingDirectoryKeepsACurrentDirectoryPerDrive)
         EXPECT_FALSE(mapped.ChangeDirectory(refused)) << refused;
     EXPECT_EQ(here(), Under("Games/PAC"));
 }
+
+// The served folder is drive C unless --drive maps C elsewhere, so a C64
+// that went to another drive can come back; a new peer finds every drive
+// at its root again.
+TEST_F(HostResolve, TheDefaultDriveAnswersToCAndStartsAfreshForANewPeer)
+{
+    DriveMap drives;
+    drives.Override("d=" + Under("Disk"));
+    HostFileSystem mapped(dir.path().string(), drives);
+    const auto here = [&mapped] { return mapped.CurrentDirectory(); };
+
+    EXPECT_TRUE(mapped.ChangeDirectory("games"));
+    EXPECT_TRUE(mapped.ChangeDirectory("d:tools"));
+    EXPECT_EQ(here(), Under("Disk/Tools"));
+    EXPECT_TRUE(mapped.ChangeDirectory("c:"));
+    EXPECT_EQ(here(), Under("Games"));
+    EXPECT_TRUE(mapped.ChangeDirectory("C:\\"));
+    EXPECT_EQ(here(), dir.path().string());
+    EXPECT_EQ(ExistingPath(mapped, "c:games/pac/man.prg"), Path(Under("Games/PAC/man.prg")));
+
+    EXPECT_TRUE(mapped.ChangeDirectory("d:"));
+    EXPECT_EQ(here(), Under("Disk/Tools"));
+    mapped.ResetDrives();
+    EXPECT_EQ(here(), dir.path().string());
+    EXPECT_TRUE(mapped.ChangeDirectory("d:"));
+    EXPECT_EQ(here(), Under("Disk"));
+
+    // Mapped elsewhere, C is that folder's letter.
+    HostFileSystem remapped(dir.path().string(), [&] {
+        DriveMap c;
+        c.Override("c=" + Under("Disk"));
+        return c;
+    }());
+    EXPECT_TRUE(remapped.ChangeDirectory("c:tools"));
+    EXPECT_EQ(remapped.CurrentDirectory(), Under("Disk/Tools"));
+}

@@ -164,3 +164,20 @@ TEST_F(LostDevice, QuitWhileTheDeviceIsAwayEndsAtOnce)
     // The turn in which Quit came is the last.
     EXPECT_EQ(opener.source->turnsWithout, 2);
 }
+
+// A cable pulled and plugged in again is the same C64: it keeps the folder
+// it went to (only a new network peer starts afresh).
+TEST_F(LostDevice, TheDeviceBackKeepsItsFolder)
+{
+    std::filesystem::create_directory(dir.path() / "games");
+    dir.Write("games/data", Pattern(100));
+    ASSERT_TRUE(files.ChangeDirectory("games"));
+    opener.first.wire.onEmpty = [this] { opener.first.loss = EIO; };
+    StubCable& back = opener.AddLater();
+    RequestLoad(back, "DATA");
+    QuitWhenQuiet(back);
+
+    server.Start();
+
+    EXPECT_EQ(back.wire.output, Concat({{0xEF}, OkWire, DataWire(Pattern(100)), EndWire}));
+}

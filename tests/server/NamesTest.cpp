@@ -34,12 +34,21 @@ TEST(Names, BothC64LetterRangesGiveTheHostsLowerCase)
     }
 }
 
+// A listing shows an 8.3 alias's "~" as the C64's pi, which the C64
+// sends back as 0xDE (or 0xFF): both stand for "~" again, as 0x7E does.
+TEST(Names, PiStandsForTheTildeOfAnAlias)
+{
+    for (const int pi : {0xDE, 0xFF, 0x7E})
+        EXPECT_EQ(PetsciiToName(Byte(pi)), "~") << std::hex << pi;
+    EXPECT_EQ(PetsciiToName("MYGREA\xDE" "1.PRG"), "mygrea~1.prg");
+}
+
 TEST(Names, EveryOtherByteIsLeftAlone)
 {
     // Covers the boundaries 0x40, 0x5B, 0x60, 0x7B, 0xC0, 0xDB, the
     // separators, the wildcards, "$" and 0x00.
     for (int b = 0; b < 256; ++b) {
-        if (!IsC64Letter(b)) {
+        if (!IsC64Letter(b) && b != 0xDE && b != 0xFF) {
             EXPECT_EQ(PetsciiToName(Byte(b)), Byte(b)) << std::hex << b;
         }
         if (!IsHostLowerCase(b)) {

@@ -8,8 +8,8 @@
 using namespace torvane;
 using namespace torvane::test;
 
-// The window serves the folder it was started in: the banner's fifth line
-// names it, whole where it fits the pane.
+// The window serves the folder it was started in as drive C: the banner's
+// fifth line names it, whole where it fits the pane.
 TEST(ServedFolder, BannerNamesIt)
 {
     TempDir served;
@@ -19,7 +19,7 @@ TEST(ServedFolder, BannerNamesIt)
 
     const QStringList lines = PaneLines(form);
     ASSERT_EQ(lines.size(), BannerLineCount);
-    EXPECT_EQ(lines[4], "Serving " + QString::fromStdString(served.path().string()));
+    EXPECT_EQ(lines[4], "Serving C: " + QString::fromStdString(served.path().string()));
 }
 
 TEST(ServedFolder, LongFolderIsShortenedInItsMiddleToOneLine)
@@ -33,7 +33,7 @@ TEST(ServedFolder, LongFolderIsShortenedInItsMiddleToOneLine)
     form.show();
 
     const QString line = PaneLines(form)[4];
-    EXPECT_TRUE(line.startsWith("Serving /tmp/")) << line.toStdString();
+    EXPECT_TRUE(line.startsWith("Serving C: /tmp/")) << line.toStdString();
     EXPECT_TRUE(line.endsWith("/games-folder")) << line.toStdString();
     EXPECT_TRUE(line.contains(QChar(0x2026))) << "an ellipsis where the middle went: " << line.toStdString();
     EXPECT_LT(form.Memo1->fontMetrics().horizontalAdvance(line), form.Memo1->viewport()->width());

@@ -107,7 +107,7 @@ TEST_F(StartingState, LogPaneHoldsTheBanner)
     EXPECT_TRUE(lines[1].contains("the Torvane developers"));
     EXPECT_EQ(lines[2], "");
     EXPECT_TRUE(lines[3].contains("README"));
-    EXPECT_TRUE(lines[4].startsWith("Serving /")) << "the served folder";
+    EXPECT_TRUE(lines[4].startsWith("Serving C: /")) << "the served folder";
     EXPECT_EQ(lines[5], "");
     for (const QString& line : lines)
         EXPECT_LT(form.Memo1->fontMetrics().horizontalAdvance(line), form.Memo1->viewport()->width())

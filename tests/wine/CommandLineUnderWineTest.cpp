@@ -63,8 +63,9 @@ TEST_F(UnderWine, HelpNamesWindowsPortsAndWaysToStop)
     for (const Finished& help : {server, client})
         for (const char* linuxOnly : {"/dev/", "SIGINT", "SIGTERM", "SIGHUP"})
             EXPECT_EQ(help.output.find(linuxOnly), std::string::npos) << linuxOnly << "\n" << help.output;
-    // Only what this build has: no parallel cable, no window to start.
-    for (const char* absent : {"LPT", "parallel", "--start"})
+    // Only what this build has: its window to start, no parallel cable.
+    EXPECT_NE(server.output.find("--start"), std::string::npos) << server.output;
+    for (const char* absent : {"LPT", "parallel"})
         EXPECT_EQ(server.output.find(absent), std::string::npos) << absent << "\n" << server.output;
 }
 

@@ -21,7 +21,7 @@ TEST_F(UnderWine, ASessionComesOutAsOnLinux)
     }
     ExpectAlike(windows, linux);
     ExpectRight(windows);
-    EXPECT_EQ(windows.startLine, "Serving SERVED on COM1 = COM1");
+    EXPECT_EQ(windows.startLine, "Serving C: SERVED on COM1 = COM1");
 }
 
 // Listening on loopback, with and without the IP232 framing: each client
@@ -95,6 +95,6 @@ TEST_F(UnderWine, ThePortChoiceReachesAnyComPortByDeviceName)
     const std::string out = (server.local.path() / "hello.prg").string();
     EXPECT_EQ(server.Client({"load", "hello.prg", out}), "Loaded 700 bytes into LOCAL/hello.prg\nexit 0\n");
     EXPECT_TRUE(server.local.Read("hello.prg") == Pattern(700, 1));
-    EXPECT_EQ(server.Stop(), "Serving SERVED on COM1 = \\\\.\\COM12\n" +
+    EXPECT_EQ(server.Stop(), "Serving C: SERVED on COM1 = \\\\.\\COM12\n" +
                                  Printed(SessionLog({"Action", "Sending file:Hello.prg", Waiting})) + "exit 0\n");
 }

@@ -186,10 +186,10 @@ TEST(Banner, NamesTheServedFolderWholeOrShortenedToOneLine)
         EXPECT_EQ(lines[5], "");
         EXPECT_EQ(SendMessageA(form.Memo1, EM_GETLINECOUNT, 0, 0), BannerLineCount) << "a banner line wraps";
         if (folder == served.path()) {
-            EXPECT_EQ(lines[4], "Serving " + folder.string());
+            EXPECT_EQ(lines[4], "Serving C: " + folder.string());
             continue;
         }
-        EXPECT_TRUE(lines[4].starts_with("Serving " + folder.root_name().string())) << lines[4];
+        EXPECT_TRUE(lines[4].starts_with("Serving C: " + folder.root_name().string())) << lines[4];
         EXPECT_TRUE(lines[4].ends_with("\\games-folder")) << lines[4];
         EXPECT_NE(lines[4].find("..."), std::string::npos) << "an ellipsis where the middle went: " << lines[4];
     }

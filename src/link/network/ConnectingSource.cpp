@@ -47,6 +47,7 @@ std::unique_ptr<Device> ConnectingSource::Acquire()
     next_ = 0;
     failureLogged_ = false;
     events_.PortNotice("Connected to " + PeerAddressOf(connection).Text());
+    events_.NewPeer();
     return ConnectionPort(connection, ip232_);
 }
 

@@ -27,6 +27,7 @@ std::unique_ptr<Device> ListeningSource::Acquire()
         return nullptr;
     }
     events_.PortNotice("Connection from " + peer.Text());
+    events_.NewPeer();
     return ConnectionPort(connection, ip232_);
 }
 

@@ -21,4 +21,14 @@ const std::string* DriveMap::Find(char letter) const
     return it == folders_.end() ? nullptr : &it->second;
 }
 
+std::string ServedDrives(const std::string& servedFolder, const DriveMap& drives)
+{
+    std::string text = servedFolder;
+    if (drives.Find(DefaultDriveLetter) == nullptr)
+        text = std::string{DefaultDriveLetter, ':', ' '} + text;
+    for (const auto& [letter, folder] : drives.Folders())
+        text += std::string{',', ' ', letter, ':', ' '} + folder;
+    return text;
+}
+
 } // namespace torvane

@@ -5,6 +5,10 @@
 
 namespace torvane {
 
+// The letter the default drive (the served folder) answers to, unless
+// --drive maps that letter elsewhere.
+inline constexpr char DefaultDriveLetter = 'C';
+
 // Drive letter (upper case) -> host folder, from --drive X=PATH.
 class DriveMap {
 public:
@@ -18,5 +22,10 @@ public:
 private:
     std::map<char, std::string> folders_;
 };
+
+// The drives served, as the start line and the window's banner name them:
+// "C: /srv/c64, D: /mnt/games". The served folder (`servedFolder`, as it
+// should be shown) goes without a letter where --drive maps C elsewhere.
+std::string ServedDrives(const std::string& servedFolder, const DriveMap& drives);
 
 } // namespace torvane

@@ -76,6 +76,12 @@ std::string HostFileSystem::CurrentDirectory() const
     return HostPathOf(place);
 }
 
+void HostFileSystem::ResetDrives()
+{
+    currentDrive_ = DefaultDrive;
+    driveDirectories_.clear();
+}
+
 bool HostFileSystem::InUse(const std::string& hostPath) const
 {
     if (IsSameOrBelow(CurrentDirectory(), hostPath) || IsSameOrBelow(served_, hostPath))
@@ -102,7 +108,9 @@ int HostFileSystem::Resolve(const WindowsName& name, size_t steps, Place& place)
 int HostFileSystem::StartOf(char drive, bool rooted, Place& place) const
 {
     place = Place{};
-    if (drive == 0)
+    if (drive == DefaultDriveLetter && drives_.Find(drive) == nullptr)
+        drive = DefaultDrive;
+    else if (drive == 0) // no letter: the current drive
         drive = currentDrive_;
     else if (drives_.Find(drive) == nullptr)
         return HostNoDrive;
@@ -132,7 +140,7 @@ int HostFileSystem::Enter(Place& place, const std::string& component) const
 
 const std::string& HostFileSystem::RootOf(char drive) const
 {
-    return drive == 0 ? served_ : *drives_.Find(drive);
+    return drive == DefaultDrive ? served_ : *drives_.Find(drive);
 }
 
 std::string HostFileSystem::HostPathOf(const Place& place) const

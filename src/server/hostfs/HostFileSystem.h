@@ -47,15 +47,22 @@ public:
     bool ChangeDirectory(const std::string& name);
     // The host path of the current drive's current folder.
     std::string CurrentDirectory() const;
+    // As a drive just switched on: the default drive is the current one,
+    // and every drive stands in its root.
+    void ResetDrives();
     // `hostPath` is some drive's root or current folder, or holds one: it
     // is neither removed nor moved.
     bool InUse(const std::string& hostPath) const;
 
 private:
-    // A resolved location: a drive (0 for the default one) and the entries
-    // below its root, as stored on disk.
+    // The drive of the served folder, which answers to DefaultDriveLetter
+    // unless --drive maps that letter elsewhere.
+    static constexpr char DefaultDrive = 0;
+
+    // A resolved location: a drive and the entries below its root, as
+    // stored on disk.
     struct Place {
-        char drive = 0;
+        char drive = DefaultDrive;
         std::vector<std::string> parts;
     };
 
@@ -72,7 +79,7 @@ private:
 
     std::string served_;
     DriveMap drives_;
-    char currentDrive_ = 0;
+    char currentDrive_ = DefaultDrive;
     std::map<char, std::vector<std::string>> driveDirectories_;
 };
 
