@@ -16,10 +16,10 @@ constexpr size_t ShortStringLength = 255;
 constexpr uint32_t EveryEntry = faHidden | faSysFile | faVolumeId | faDirectory;
 
 // The C64 separates folders with "/", the names the server takes with "\".
-std::string WithBackslashes(std::string text)
+C64Name WithBackslashes(C64Name name)
 {
-    std::replace(text.begin(), text.end(), '/', '\\');
-    return text;
+    std::replace(name.text.begin(), name.text.end(), '/', '\\');
+    return name;
 }
 
 } // namespace
@@ -40,7 +40,7 @@ void Server::CommandParse()
 
 void Server::CommandRun()
 {
-    const std::string& argument = Command.argument;
+    const std::string& argument = Command.argument.text;
     switch (Command.letter) {
     case 'c':
         if (argument.size() >= 2 && argument[1] == ':')
@@ -59,11 +59,11 @@ void Server::CommandRun()
     State = ssWaitCommand;
 }
 
-void Server::RunCommand(std::string_view activity, std::string_view logPrefix, void (Server::*routine)(std::string))
+void Server::RunCommand(std::string_view activity, std::string_view logPrefix, void (Server::*routine)(C64Name))
 {
     ShowStatus(activity);
     if (!logPrefix.empty())
-        LogLine((std::string(logPrefix) + Command.argument).substr(0, ShortStringLength));
+        LogLine((std::string(logPrefix) + Command.argument.text).substr(0, ShortStringLength));
     (this->*routine)(Command.argument);
 }
 
@@ -72,9 +72,9 @@ void Server::AnswerCommand(TPacketType reply)
     packets_.SendStatus(reply, ReplyTimeoutMs);
 }
 
-void Server::DiskChangeDir(std::string path)
+void Server::DiskChangeDir(C64Name name)
 {
-    path = WithBackslashes(std::move(path));
+    std::string path = WithBackslashes(std::move(name)).text;
     if (path.empty())
         path.push_back('\\'); // the root of the current drive
     if (files_.ChangeDirectory(path)) {
@@ -87,8 +87,9 @@ void Server::DiskChangeDir(std::string path)
 
 // "d:", "d:games", "d:\games": the letter's current folder or a path on it.
 // The argument keeps its "/", which the host layer takes as "\".
-void Server::DiskChangeDrive(std::string drive)
+void Server::DiskChangeDrive(C64Name name)
 {
+    std::string drive = std::move(name.text);
     if (drive[0] >= 'a' && drive[0] <= 'z')
         drive[0] = char(drive[0] - 'a' + 'A');
     // Not a drive: answered, so that the C64 is not left waiting.
@@ -100,7 +101,7 @@ void Server::DiskChangeDrive(std::string drive)
 }
 
 // Removes the first entry the pattern matches, and only that one.
-void Server::DiskScratch(std::string pattern)
+void Server::DiskScratch(C64Name pattern)
 {
     // Read anew for every delete: the operator may switch it while serving.
     if (op_.settings.ProtectDeleting()) {
@@ -127,27 +128,27 @@ void Server::DiskScratch(std::string pattern)
         AnswerCommand(ptOk);
         return;
     }
-    LogLine("Delete error: " + pattern.substr(0, pattern.size() - namePattern.size()) + found.Name);
+    LogLine("Delete error: " + pattern.text.substr(0, pattern.text.size() - namePattern.text.size()) + found.Name);
     AnswerCommand(ptDeleteError);
 }
 
-void Server::DiskMakeDir(std::string path)
+void Server::DiskMakeDir(C64Name path)
 {
     AnswerCommand(MakeFolderNamed(files_, WithBackslashes(std::move(path))) ? ptOk : ptError);
 }
 
 // "new=old"; either name may be empty, which the file system refuses.
-void Server::DiskRename(std::string names)
+void Server::DiskRename(C64Name names)
 {
-    const size_t equals = names.find('=');
+    const size_t equals = names.text.find('=');
     if (equals == std::string::npos) {
         AnswerCommand(ptRenameError);
         return;
     }
     names = WithBackslashes(std::move(names));
-    const std::string newName = names.substr(0, equals);
-    const std::string oldName = names.substr(equals + 1);
-    LogLine("Renaming file " + oldName + " to " + newName);
+    const C64Name newName = names.Part(0, equals);
+    const C64Name oldName = names.Part(equals + 1);
+    LogLine("Renaming file " + oldName.text + " to " + newName.text);
     if (RenameNamed(files_, oldName, newName)) {
         AnswerCommand(ptOk);
         return;

@@ -10,8 +10,8 @@ namespace torvane {
 // names: the folder the directory part leads to, then the entry there.
 
 // Fails when the name exists already, in any case. "new\" is "new".
-bool MakeFolderNamed(const HostFileSystem& files, const std::string& name);
+bool MakeFolderNamed(const HostFileSystem& files, const C64Name& name);
 // Never replaces an existing entry. "sub\" names the folder sub.
-bool RenameNamed(const HostFileSystem& files, const std::string& oldName, const std::string& newName);
+bool RenameNamed(const HostFileSystem& files, const C64Name& oldName, const C64Name& newName);
 
 } // namespace torvane

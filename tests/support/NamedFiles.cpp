@@ -57,7 +57,7 @@ std::optional<std::string> PathForCreate(const HostFileSystem& files, const std:
     const auto location = files.Locate(name);
     if (!location.folder)
         return std::nullopt;
-    return AsHostFolder(location.folder)->PathForCreate(location.name);
+    return AsHostFolder(location.folder)->PathForCreate(location.name.text);
 }
 
 bool RemoveFolderNamed(const HostFileSystem& files, const std::string& name)

@@ -4,6 +4,7 @@
 #include "server/hostfs/HostCalls.h"
 #include "server/hostfs/HostFolder.h"
 #include "server/hostfs/HostPath.h"
+#include "server/image/ImageFolder.h"
 
 namespace torvane {
 
@@ -22,21 +23,21 @@ HostFileSystem::HostFileSystem(const std::string& servedFolder, DriveMap drives)
 {
 }
 
-HostFileSystem::Location HostFileSystem::Locate(const std::string& name) const
+// The directory part is host text; the last component keeps the C64's
+// bytes as well, for a disk image to match.
+HostFileSystem::Location HostFileSystem::Locate(const C64Name& name) const
 {
-    const size_t cut = DirectoryPartLength(name);
-    Location location{nullptr, name.substr(cut)};
-    if (name.find('\0') != std::string::npos) {
+    const size_t cut = DirectoryPartLength(name.text);
+    Location location{nullptr, name.Part(cut)};
+    if (name.text.find('\0') != std::string::npos) {
         location.error = HostNotFound;
         return location;
     }
-    const WindowsName directory = ParseWindowsName(name.substr(0, cut));
+    const WindowsName directory = ParseWindowsName(name.text.substr(0, cut));
     Place place;
     location.error = Resolve(directory, directory.components.size(), place);
     if (location.error == 0)
-        location.error = RequireDirectory(HostPathOf(place));
-    if (location.error == 0)
-        location.folder = FolderAt(place);
+        location.error = OpenFolder(place, location.folder);
     return location;
 }
 
@@ -62,7 +63,7 @@ bool HostFileSystem::ChangeDirectory(const std::string& name)
     Place place;
     if (!ResolveEntry(name, place))
         return false;
-    if (!MayEnter(HostPathOf(place)))
+    if (!MayEnterPlace(place))
         return false;
     currentDrive_ = place.drive;
     driveDirectories_[place.drive] = std::move(place.parts);
@@ -151,9 +152,41 @@ std::string HostFileSystem::HostPathOf(const Place& place) const
     return path;
 }
 
+const DiskFamily* HostFileSystem::ImageFamilyAt(const Place& place) const
+{
+    if (place.parts.empty())
+        return nullptr;
+    const DiskFamily* family = FamilyOfFileName(place.parts.back());
+    return family && RequireDirectory(HostPathOf(place)) != 0 ? family : nullptr;
+}
+
 std::unique_ptr<Folder> HostFileSystem::FolderAt(const Place& place) const
 {
+    if (const DiskFamily* family = ImageFamilyAt(place))
+        return std::make_unique<ImageFolder>(HostPathOf(place), *family);
     return std::make_unique<HostFolder>(*this, HostPathOf(place));
+}
+
+int HostFileSystem::OpenFolder(const Place& place, std::unique_ptr<Folder>& folder) const
+{
+    if (const DiskFamily* family = ImageFamilyAt(place)) {
+        auto image = std::make_unique<ImageFolder>(HostPathOf(place), *family);
+        if (const int error = image->OpenError())
+            return error;
+        folder = std::move(image);
+        return 0;
+    }
+    if (const int error = RequireDirectory(HostPathOf(place)))
+        return error;
+    folder = std::make_unique<HostFolder>(*this, HostPathOf(place));
+    return 0;
+}
+
+bool HostFileSystem::MayEnterPlace(const Place& place) const
+{
+    if (const DiskFamily* family = ImageFamilyAt(place))
+        return ImageFolder(HostPathOf(place), *family).OpenError() == 0;
+    return MayEnter(HostPathOf(place));
 }
 
 } // namespace torvane

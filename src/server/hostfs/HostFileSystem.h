@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diskimage/DiskFamily.h"
 #include "server/folder/Folder.h"
 #include "server/hostfs/DriveMap.h"
 #include "server/hostfs/WindowsName.h"
@@ -21,6 +22,10 @@ namespace torvane {
 // the root of its letter. A name starting with "\" or "/" starts at the
 // current drive's root, others at its current folder, and ".." stops at the
 // root, as "C:\.." is "C:\". Links placed inside a served tree are followed.
+//
+// A disk image file (.d64, .d71, .d81, by its size) is a folder too: a name
+// enters it as it enters a directory, ".." leaves it, and nothing lies below
+// the folder it is.
 class HostFileSystem {
 public:
     // `servedFolder` is made absolute now (see AbsoluteFolder).
@@ -32,14 +37,15 @@ public:
     // component, an unmapped drive, a 0x00).
     struct Location {
         std::unique_ptr<Folder> folder;
-        std::string name;
+        C64Name name;
         int error = 0;
     };
-    Location Locate(const std::string& name) const;
+    Location Locate(const C64Name& name) const;
     // The current drive's current folder.
     std::unique_ptr<Folder> CurrentFolder() const;
 
-    // Makes an existing directory the current one, as Windows does: "X:"
+    // Makes an existing directory or disk image the current folder, as
+    // Windows makes a directory the current one: "X:"
     // alone goes to that drive's current folder (its root at first) and
     // "X:path" starts there; the drive becomes the current drive and keeps
     // the folder for later "X:" names. The process's own current directory
@@ -75,7 +81,17 @@ private:
     int Enter(Place& place, const std::string& component) const;
     const std::string& RootOf(char drive) const;
     std::string HostPathOf(const Place& place) const;
+    // The family of the disk image at `place`: its last entry is no
+    // directory and is named as an image; null for any other place.
+    const DiskFamily* ImageFamilyAt(const Place& place) const;
+    // The folder at a place, whether or not it can be read.
     std::unique_ptr<Folder> FolderAt(const Place& place) const;
+    // 0 and the folder at a place that holds one: a directory, or an image
+    // file that holds an image; else an error code.
+    int OpenFolder(const Place& place, std::unique_ptr<Folder>& folder) const;
+    // A place the current folder may move to: a directory that may be
+    // entered, or an image that opens.
+    bool MayEnterPlace(const Place& place) const;
 
     std::string served_;
     DriveMap drives_;

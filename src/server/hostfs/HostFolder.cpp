@@ -37,9 +37,9 @@ uint64_t BlocksOf(uint64_t size)
 
 HostFolder::HostFolder(const HostFileSystem& drives, std::string hostPath) : drives_(drives), path_(std::move(hostPath)) {}
 
-int HostFolder::SearchFirst(SearchRec& rec, const std::string& pattern, uint32_t allowed) const
+int HostFolder::SearchFirst(SearchRec& rec, const C64Name& pattern, uint32_t allowed) const
 {
-    return HostSearchFirst(path_, rec, pattern, allowed);
+    return HostSearchFirst(path_, rec, pattern.text, allowed);
 }
 
 int HostFolder::SearchNext(SearchRec& rec) const
@@ -54,12 +54,12 @@ void HostFolder::SearchEnd(SearchRec& rec) const
     rec.open = false;
 }
 
-bool HostFolder::Lookup(const std::string& name, SearchEntry& entry) const
+bool HostFolder::Lookup(const C64Name& name, SearchEntry& entry) const
 {
-    if (!IsUsable(name))
+    if (!IsUsable(name.text))
         return false;
     entry = SearchEntry{};
-    return FindEntry(path_, name, entry.Name) == 0 && DescribeHostEntry(path_, entry);
+    return FindEntry(path_, name.text, entry.Name) == 0 && DescribeHostEntry(path_, entry);
 }
 
 std::unique_ptr<FileSource> HostFolder::OpenForLoad(const SearchEntry& entry, StopCheck stopRequested) const
@@ -70,9 +70,9 @@ std::unique_ptr<FileSource> HostFolder::OpenForLoad(const SearchEntry& entry, St
     return file;
 }
 
-std::unique_ptr<FileSink> HostFolder::CreateForSave(const std::string& name, StopCheck stopRequested)
+std::unique_ptr<FileSink> HostFolder::CreateForSave(const C64Name& name, StopCheck stopRequested)
 {
-    const auto path = PathForCreate(name);
+    const auto path = PathForCreate(name.text);
     if (!path)
         return nullptr;
     auto file = std::make_unique<TransferFile>(std::move(stopRequested));
@@ -89,15 +89,15 @@ bool HostFolder::Delete(const SearchEntry& entry)
     return (entry.Attr & faDirectory) != 0 ? RemoveHostDirectory(*path) : DeleteHostFile(*path);
 }
 
-bool HostFolder::MakeFolder(const std::string& name)
+bool HostFolder::MakeFolder(const C64Name& name)
 {
     // A name that matches an entry in any case names that entry, which
     // cannot be made again.
-    const auto path = PathForCreate(name);
+    const auto path = PathForCreate(name.text);
     return path && MakeHostDirectory(*path);
 }
 
-bool HostFolder::Rename(const SearchEntry& entry, Folder& into, const std::string& newName)
+bool HostFolder::Rename(const SearchEntry& entry, Folder& into, const C64Name& newName)
 {
     const auto* target = dynamic_cast<const HostFolder*>(&into);
     if (target == nullptr)
@@ -106,7 +106,7 @@ bool HostFolder::Rename(const SearchEntry& entry, Folder& into, const std::strin
     if (!from)
         return false;
     // An existing entry's spelling comes back here, and the move refuses it.
-    const auto to = target->PathForCreate(newName);
+    const auto to = target->PathForCreate(newName.text);
     return to && MoveNoReplace(*from, *to) == 0;
 }
 
