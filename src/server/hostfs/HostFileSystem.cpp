@@ -1,9 +1,12 @@
 #include "server/hostfs/HostFileSystem.h"
 
+#include "diskimage/DiskImage.h"
 #include "server/hostfs/EntryLookup.h"
 #include "server/hostfs/HostCalls.h"
 #include "server/hostfs/HostFolder.h"
 #include "server/hostfs/HostPath.h"
+#include "server/hostfs/HostSearch.h"
+#include "server/hostfs/Wildcard.h"
 #include "server/image/ImageFolder.h"
 
 namespace torvane {
@@ -14,6 +17,13 @@ namespace {
 bool IsUsable(const std::string& name)
 {
     return !name.empty() && name.find('\0') == std::string::npos;
+}
+
+// A file named and sized as a disk image.
+bool HasImageShape(const SearchEntry& entry)
+{
+    const DiskFamily* family = FamilyOfFileName(entry.Name);
+    return family && ShapeOfSize(*family, entry.FullSize);
 }
 
 } // namespace
@@ -52,10 +62,30 @@ bool HostFileSystem::ResolveEntry(const std::string& name, Place& place) const
 {
     if (!IsUsable(name))
         return false;
-    const WindowsName parsed = ParseWindowsName(name);
+    WindowsName parsed = ParseWindowsName(name);
+    if (!parsed.components.empty() && HasWildcards(parsed.components.back())) {
+        if (Resolve(parsed, parsed.components.size() - 1, place) != 0)
+            return false;
+        const auto found = FirstFolderMatching(place, parsed.components.back());
+        if (!found)
+            return false;
+        parsed.components.back() = *found;
+    }
     if (Resolve(parsed, parsed.components.size(), place) != 0)
         return false;
     return !parsed.endsWithSeparator || RequireDirectory(HostPathOf(place)) == 0;
+}
+
+std::optional<std::string> HostFileSystem::FirstFolderMatching(const Place& place, const std::string& pattern) const
+{
+    const std::string path = HostPathOf(place);
+    SearchRec rec;
+    for (int result = HostSearchFirst(path, rec, pattern, faDirectory); result == 0;
+         result = HostSearchNext(path, rec)) {
+        if ((rec.Attr & faDirectory) != 0 ? rec.Name != "." && rec.Name != ".." : HasImageShape(rec))
+            return rec.Name;
+    }
+    return std::nullopt;
 }
 
 bool HostFileSystem::ChangeDirectory(const std::string& name)

@@ -6,6 +6,7 @@
 #include "server/hostfs/WindowsName.h"
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +46,8 @@ public:
     std::unique_ptr<Folder> CurrentFolder() const;
 
     // Makes an existing directory or disk image the current folder, as
-    // Windows makes a directory the current one: "X:"
+    // Windows makes a directory the current one (a last component with
+    // wildcards names the first directory or image it matches): "X:"
     // alone goes to that drive's current folder (its root at first) and
     // "X:path" starts there; the drive becomes the current drive and keeps
     // the folder for later "X:" names. The process's own current directory
@@ -75,6 +77,10 @@ private:
     // The place of an existing entry; false when any component is missing,
     // the drive is not mapped, or the name is empty or holds 0x00.
     bool ResolveEntry(const std::string& name, Place& place) const;
+    // The stored name of the first directory or disk image (by its name and
+    // size) in the folder at `place` that `pattern` matches, "." and ".."
+    // passed over.
+    std::optional<std::string> FirstFolderMatching(const Place& place, const std::string& pattern) const;
     // 0 and `place` at the name's first `steps` components, or an error code.
     int Resolve(const WindowsName& name, size_t steps, Place& place) const;
     int StartOf(char drive, bool rooted, Place& place) const;
