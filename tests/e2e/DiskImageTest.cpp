@@ -46,7 +46,7 @@ struct ServedImage {
     std::unique_ptr<ChildProcess> client;
 };
 
-const std::string ImageListing = "0 \"TEST?DISK???????\" AB 2A\n"
+const std::string ImageListing = "0 \"TEST DISK       \" AB 2A\n"
                                  "3    \"HELLO\"            PRG  \n"
                                  "12   \"DATA\"             SEQ   \n"
                                  "1    \"SIXTEEN-CHARS-AB\" PRG  \n"
