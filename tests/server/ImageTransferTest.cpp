@@ -147,3 +147,28 @@ TEST(ImageTransfer, ASaveWithNoSlotLeftIsRefusedAtTheRequest)
     EXPECT_EQ(run.h.op.log, SessionLog({"Action", "Getting file: notes", Waiting}));
     EXPECT_EQ(run.Image(), ImageFixtureBytes("full-directory.d64"));
 }
+
+// However the C64 or the user ends a save before its ptEnd, the image is
+// as it was and nothing is left beside it.
+TEST(ImageTransfer, ASaveEndedBeforeItsEndLeavesTheImageAsItWas)
+{
+    const auto content = Pattern(765);
+    const auto blocks = Blocks(content);
+    const std::vector<std::pair<std::string, std::vector<std::vector<uint8_t>>>> endings{
+        {"cancelled at once", {Peer::Encode(ptCancel, {})}},
+        {"cancelled after a block", {blocks[0], Peer::Encode(ptCancel, {})}},
+        {"cancelled after two", {blocks[0], blocks[1], Peer::Encode(ptCancel, {})}},
+        {"a new transaction after a block", {blocks[0], {ptAttention}}},
+        {"the C64 falls silent after two, then Quit", {blocks[0], blocks[1]}},
+    };
+    for (const auto& [what, packets] : endings) {
+        SCOPED_TRACE(what);
+        ImageRun run;
+        run.RequestSave("NOTES");
+        run.SendInTurn(packets);
+        run.h.RunUntilQuiet();
+        EXPECT_EQ(run.Image(), ImageFixtureBytes("listing.d64"));
+        EXPECT_EQ(UnfinishedSaves(run.h.dir.path()), std::vector<std::string>{});
+        EXPECT_FALSE(run.h.server.TransferOpen());
+    }
+}
