@@ -1,6 +1,7 @@
 #include "diskimage/Bam.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace torvane {
 
@@ -19,19 +20,19 @@ public:
     uint8_t Sectors() const { return sectors_; }
     uint8_t Count() const { return CountByte(); }
     bool IsFree(uint8_t sector) const { return (BitmapByte(sector) >> (sector % 8) & 1) != 0; }
-    // What the drive will still take from the track.
-    unsigned Available() const
+    // What the drive will still take from the track, of the sectors `usable` lets be taken.
+    unsigned Available(const SectorFilter& usable) const
     {
         if (!Covered())
             return 0;
         unsigned free = 0;
         for (unsigned sector = 0; sector < sectors_; ++sector)
-            free += IsFree(uint8_t(sector)) ? 1 : 0;
+            free += IsFree(uint8_t(sector)) && usable(TrackSector{track_, uint8_t(sector)}) ? 1 : 0;
         return std::min<unsigned>(Count(), free);
     }
 
     // The first free sector from `from` on, round the track, that `usable` lets be taken.
-    std::optional<uint8_t> FreeFrom(uint8_t from, const auto& usable) const
+    std::optional<uint8_t> FreeFrom(uint8_t from, const SectorFilter& usable) const
     {
         for (unsigned step = 0; step < sectors_; ++step) {
             const auto sector = uint8_t((from + step) % sectors_);
@@ -71,13 +72,8 @@ bool IsReserved(const DiskImage& image, uint8_t track)
     return std::ranges::find(image.Family().reservedTracks, track) != image.Family().reservedTracks.end();
 }
 
-bool AnySector(TrackSector)
-{
-    return true;
-}
-
 // Takes the first free sector of `track` from `from` on.
-std::optional<TrackSector> TakeFrom(DiskImage& image, uint8_t track, uint8_t from, const auto& usable)
+std::optional<TrackSector> TakeFrom(DiskImage& image, uint8_t track, uint8_t from, const SectorFilter& usable)
 {
     TrackBam bam(image, track);
     if (!bam.Covered() || bam.Count() == 0)
@@ -90,6 +86,11 @@ std::optional<TrackSector> TakeFrom(DiskImage& image, uint8_t track, uint8_t fro
 }
 
 } // namespace
+
+bool AnySector(TrackSector)
+{
+    return true;
+}
 
 bool BamHoldsTogether(const DiskImage& image)
 {
@@ -112,12 +113,12 @@ uint32_t BlocksFree(const DiskImage& image)
     return free;
 }
 
-uint32_t DataSectorsFree(const DiskImage& image)
+uint32_t DataSectorsFree(const DiskImage& image, const SectorFilter& usable)
 {
     uint32_t free = 0;
     for (unsigned track = 1; track <= image.Tracks(); ++track)
         if (!IsReserved(image, uint8_t(track)))
-            free += TrackBam(image, uint8_t(track)).Available();
+            free += TrackBam(image, uint8_t(track)).Available(usable);
     return free;
 }
 
@@ -129,34 +130,34 @@ bool IsSectorFree(const DiskImage& image, TrackSector place)
 
 // A file goes on along its track, `interleave` sectors on, while the track
 // has room; then on the best-ranked track with room.
-std::optional<TrackSector> AllocateDataSector(DiskImage& image, std::optional<TrackSector> previous)
+std::optional<TrackSector> AllocateDataSector(DiskImage& image, std::optional<TrackSector> previous,
+                                              const SectorFilter& usable)
 {
     const DiskFamily& family = image.Family();
     const auto after = [&](uint8_t track) {
         return previous ? uint8_t((previous->sector + family.dataInterleave) % image.SectorsOn(track)) : uint8_t(0);
     };
     if (previous && !IsReserved(image, previous->track))
-        if (const auto next = TakeFrom(image, previous->track, after(previous->track), AnySector))
+        if (const auto next = TakeFrom(image, previous->track, after(previous->track), usable))
             return next;
-    std::optional<uint8_t> best;
-    for (unsigned track = 1; track <= image.Tracks(); ++track) {
-        const auto candidate = uint8_t(track);
-        if (IsReserved(image, candidate) || TrackBam(image, candidate).Available() == 0)
-            continue;
-        if (!best || family.allocationRank(candidate) < family.allocationRank(*best))
-            best = candidate;
-    }
-    if (!best)
-        return std::nullopt;
-    return TakeFrom(image, *best, after(*best), AnySector);
+    std::vector<uint8_t> tracks;
+    for (unsigned track = 1; track <= image.Tracks(); ++track)
+        if (!IsReserved(image, uint8_t(track)))
+            tracks.push_back(uint8_t(track));
+    std::ranges::sort(tracks, {}, family.allocationRank);
+    for (const uint8_t track : tracks)
+        if (const auto next = TakeFrom(image, track, after(track), usable))
+            return next;
+    return std::nullopt;
 }
 
-std::optional<TrackSector> AllocateDirectorySector(DiskImage& image, TrackSector last)
+std::optional<TrackSector> AllocateDirectorySector(DiskImage& image, TrackSector last, const SectorFilter& usable)
 {
     const DiskFamily& family = image.Family();
     const uint8_t track = family.directoryTrack;
     const auto from = uint8_t((last.sector + family.directoryInterleave) % image.SectorsOn(track));
-    return TakeFrom(image, track, from, [&](TrackSector place) { return !image.IsSystemSector(place); });
+    return TakeFrom(image, track, from,
+                    [&](TrackSector place) { return !image.IsSystemSector(place) && usable(place); });
 }
 
 void ReleaseSector(DiskImage& image, TrackSector place)

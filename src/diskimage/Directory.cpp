@@ -34,7 +34,7 @@ std::optional<DirectorySlot> GrowDirectory(DiskImage& image)
     if (!directory.complete)
         return std::nullopt;
     const TrackSector last = directory.sectors.back();
-    const auto added = AllocateDirectorySector(image, last);
+    const auto added = AllocateDirectorySector(image, last, OutsideDirectory(image));
     if (!added)
         return std::nullopt;
     const auto sector = image.SectorAt(*added);
@@ -57,6 +57,13 @@ std::string_view TypeName(uint8_t type)
 ChainWalk WalkDirectory(const DiskImage& image)
 {
     return WalkChain(image, image.Family().firstDirectory);
+}
+
+SectorFilter OutsideDirectory(const DiskImage& image)
+{
+    return [directory = WalkDirectory(image).sectors](TrackSector place) {
+        return std::ranges::find(directory, place) == directory.end();
+    };
 }
 
 std::vector<DirectoryEntry> ReadDirectory(const DiskImage& image)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diskimage/Bam.h"
 #include "diskimage/CbmName.h"
 #include "diskimage/DiskImage.h"
 #include "diskimage/SectorChain.h"
@@ -46,12 +47,15 @@ std::string_view TypeName(uint8_t type);
 
 // The directory's chain of sectors, from the family's first one.
 ChainWalk WalkDirectory(const DiskImage& image);
+// Lets a change take only sectors outside the directory as it is now.
+SectorFilter OutsideDirectory(const DiskImage& image);
 // Every slot of the directory in order, free ones included.
 std::vector<DirectoryEntry> ReadDirectory(const DiskImage& image);
 DirectoryEntry ReadEntry(const DiskImage& image, DirectorySlot slot);
 
 // The first free slot, else the first of a sector the directory grows by
-// on the directory track; nullopt when it has no room to grow.
+// on the directory track (never one of its own, whatever the BAM says);
+// nullopt when it has no room to grow.
 std::optional<DirectorySlot> FreeSlot(DiskImage& image);
 
 // The entry of a new file, over every byte of the slot but those that link

@@ -56,7 +56,7 @@ std::optional<uint32_t> RoomForSave(const DiskImage& image, std::string_view nam
     DiskImage trial = image;
     if (!PrepareSave(trial, name))
         return std::nullopt;
-    return DataSectorsFree(trial);
+    return DataSectorsFree(trial, OutsideDirectory(trial));
 }
 
 SaveResult SaveFile(DiskImage& image, std::string_view name, std::span<const uint8_t> data)
@@ -65,7 +65,7 @@ SaveResult SaveFile(DiskImage& image, std::string_view name, std::span<const uin
     const auto slot = PrepareSave(changed, name);
     if (!slot)
         return SaveResult::Refused;
-    const auto chain = WriteChain(changed, data);
+    const auto chain = WriteChain(changed, data, OutsideDirectory(changed));
     if (!chain)
         return SaveResult::DiskFull;
     WriteNewEntry(changed, *slot, chain->first, StoredNameOf(name), chain->blocks);

@@ -1,7 +1,5 @@
 #include "diskimage/SectorChain.h"
 
-#include "diskimage/Bam.h"
-
 #include <algorithm>
 
 namespace torvane {
@@ -63,13 +61,13 @@ uint32_t BlocksFor(uint64_t length)
     return uint32_t(std::max<uint64_t>(1, (length + ChainDataPerSector - 1) / ChainDataPerSector));
 }
 
-std::optional<WrittenChain> WriteChain(DiskImage& image, std::span<const uint8_t> data)
+std::optional<WrittenChain> WriteChain(DiskImage& image, std::span<const uint8_t> data, const SectorFilter& usable)
 {
     const uint32_t blocks = BlocksFor(data.size());
     std::vector<TrackSector> sectors;
     std::optional<TrackSector> previous;
     for (uint32_t i = 0; i < blocks; ++i) {
-        previous = AllocateDataSector(image, previous);
+        previous = AllocateDataSector(image, previous, usable);
         if (!previous)
             return std::nullopt;
         sectors.push_back(*previous);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diskimage/Bam.h"
 #include "diskimage/DiskImage.h"
 
 #include <cstdint>
@@ -37,8 +38,9 @@ struct WrittenChain {
     TrackSector first;
     uint16_t blocks = 0;
 };
-// Stores `data` in sectors allocated as the image's drive would; nullopt
-// when they do not fit, the image then holding part of them.
-std::optional<WrittenChain> WriteChain(DiskImage& image, std::span<const uint8_t> data);
+// Stores `data` in sectors allocated as the image's drive would, of those
+// `usable` lets be taken; nullopt when they do not fit, the image then
+// holding part of them.
+std::optional<WrittenChain> WriteChain(DiskImage& image, std::span<const uint8_t> data, const SectorFilter& usable);
 
 } // namespace torvane

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <string>
 
@@ -256,6 +257,27 @@ TEST(ImageChanges, AWriteProtectedDiskTakesNoChange)
         EXPECT_EQ(RenameFile(image, first, "RENAMED"), !c.protects);
         EXPECT_EQ(ScratchFile(image, ReadDirectory(image).front()), !c.protects);
     }
+}
+
+// A damaged image whose directory goes on in a sector its BAM shows free:
+// 17/0, where the 1541 starts a new file.
+TEST(ImageChanges, ASectorOfTheDirectoryIsNeverTakenWhateverTheBamSays)
+{
+    DiskImage image = OpenImageFixture("listing.d64");
+    const TrackSector last = WalkDirectory(image).sectors.back();
+    image.SectorAt(last)[0] = 17;
+    image.SectorAt(last)[1] = 0;
+    const auto added = image.SectorAt({17, 0});
+    std::ranges::fill(added, uint8_t(0));
+    added[1] = 0xFF;
+    ASSERT_TRUE(IsSectorFree(image, {17, 0}));
+    const uint32_t room = DataSectorsFree(image) - 1;
+    EXPECT_EQ(RoomForSave(image, "NEW"), room);
+
+    ASSERT_EQ(SaveFile(image, "NEW", Counting(room * ChainDataPerSector)), SaveResult::Saved);
+    const auto sectors = WalkChain(image, EntryNamed(image, "NEW").start).sectors;
+    EXPECT_EQ(std::ranges::count(sectors, TrackSector{17, 0}), 0);
+    EXPECT_EQ(ChainData(image, WalkChain(image, EntryNamed(image, "NEW").start)), Counting(room * ChainDataPerSector));
 }
 
 // A save changes the sectors it takes, its slot's entry, the BAM entries

@@ -36,7 +36,7 @@ std::vector<uint8_t> ListingOf(const ServedImage& image)
     return {listing.Image().begin(), listing.Image().end()};
 }
 
-const std::string BlocksFree = " BLOCKS FREE.       ";
+const std::string BlocksFreeText = " BLOCKS FREE.       ";
 
 // The header of make-disk-images.sh's full directories, then their
 // entries FILE000 onwards, each of one block.
@@ -48,7 +48,7 @@ Lines FullDirectory(const std::string& dosType, int entries, uint16_t blocksFree
         std::snprintf(name, sizeof name, "%03d", i);
         lines.emplace_back(1, std::string("   \"FILE") + name + "\"          PRG  ");
     }
-    lines.emplace_back(blocksFree, BlocksFree);
+    lines.emplace_back(blocksFree, BlocksFreeText);
     return lines;
 }
 
@@ -70,7 +70,7 @@ TEST(ImageListing, ShowsTheDiskAsItsDriveDoes)
         {2, "   \"RECORDS\"          REL  "},
         {1, "   \"GONE\"             DEL  "},
         {1, "   \"ODD\"              \?\?\?  "},
-        {639, BlocksFree},
+        {639, BlocksFreeText},
     };
     EXPECT_EQ(ListingOf(ServedImage("listing.d64")), Program(expected));
 }
@@ -92,7 +92,7 @@ TEST(ImageListing, AD71CountsBothSides)
         {0, "\x12\"CBMCONVERT   2.0\" 98 2A"},
         {709, " \"HUGE\"             PRG    "},
         {20, "  \"SMALL\"            PRG   "},
-        {617, BlocksFree},
+        {617, BlocksFreeText},
     };
     EXPECT_EQ(ListingOf(ServedImage("two-sides.d71", "SIDES.D71")), Program(expected));
 }
@@ -103,7 +103,7 @@ TEST(ImageListing, AD81ShowsItsHeaderFromTrack40)
         {0, "\x12\"EIGHTY TRACKS\xA0\xA0\xA0\" 81 3D"},
         {4, "   \"FIRST\"            PRG  "},
         {200, " \"BLOCKS200\"        PRG    "},
-        {2956, BlocksFree},
+        {2956, BlocksFreeText},
     };
     EXPECT_EQ(ListingOf(ServedImage("listing.d81", "BIG.D81")), Program(expected));
 }
