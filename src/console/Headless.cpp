@@ -1,6 +1,8 @@
 #include "console/Headless.h"
 
 #include "console/ConsoleOperator.h"
+#include "console/LineBacklog.h"
+#include "console/StandardOutput.h"
 #include "console/StopRequests.h"
 #include "server/ErrorText.h"
 #include "server/hostfs/DriveMap.h"
@@ -11,18 +13,24 @@
 
 namespace torvane {
 
+// Lines the reader has not taken by the end are offered once more, and
+// then lost rather than awaited: a stop request ends the program at once.
 int RunHeadless(const HeadlessOptions& options)
 {
-    ConsoleOperator op(std::cout, options.portIndex, options.protectDeleting, options.verbose, InstallStopRequests());
-    ServerStack stack(ServerOperator{op, op, nullptr, nullptr, &op}, op, options.settings);
+    const std::unique_ptr<NonBlockingOutput> output = OpenStandardOutput();
+    LineBacklog lines(*output, NativeLineEnd);
+    ConsoleOperator op(lines, options.portIndex, options.protectDeleting, options.verbose, InstallStopRequests());
+    ServerStack stack(ServerOperator{op, op, nullptr, nullptr, &op, &op}, op, options.settings);
     try {
         const std::string portName(PortNames.at(size_t(options.portIndex)));
-        std::cout << "Serving " << ServedDrives(AbsoluteFolder(options.settings.servedFolder), options.settings.drives)
-                  << " on " << portName << " = "
-                  << options.settings.devices.PathOf(portName) << std::endl;
+        lines.Write("Serving " + ServedDrives(AbsoluteFolder(options.settings.servedFolder), options.settings.drives) +
+                    " on " + portName + " = " + options.settings.devices.PathOf(portName));
         // True when it served and was stopped; false when the port failed.
-        return stack.server.Start() ? 0 : 1;
+        const int status = stack.Serve() ? 0 : 1;
+        lines.Drain();
+        return status;
     } catch (const std::exception& error) {
+        lines.Drain();
         std::cerr << ErrorText(error.what()) << std::endl;
         return 1;
     }

@@ -1,6 +1,8 @@
+#include "link/SystemError.h"
 #include "server/NamedChanges.h"
 #include "server/RequestName.h"
 #include "server/Server.h"
+#include "server/hostfs/HostCalls.h"
 
 #include <algorithm>
 
@@ -28,9 +30,11 @@ C64Name WithBackslashes(C64Name name)
 // before any title or log line.
 void Server::CommandParse()
 {
-    const auto command = ParseDiskCommand(RequestName(packets_.RxPacket));
+    const C64Name text = RequestName(packets_.RxPacket);
+    const auto command = ParseDiskCommand(text);
     if (!command) {
         AnswerCommand(ptError);
+        Explain("Not a disk command: " + text.text.substr(0, ShortStringLength));
         State = ssWaitCommand;
         return;
     }
@@ -54,6 +58,7 @@ void Server::CommandRun()
     default:
         // Answered, so that the C64 is not left waiting for a reply.
         AnswerCommand(ptError);
+        Explain("Unknown disk command " + std::string(1, char(Command.letter)) + ":");
         break;
     }
     State = ssWaitCommand;
@@ -77,12 +82,14 @@ void Server::DiskChangeDir(C64Name name)
     std::string path = WithBackslashes(std::move(name)).text;
     if (path.empty())
         path.push_back('\\'); // the root of the current drive
-    if (files_.ChangeDirectory(path)) {
+    const int error = files_.ChangeDirectory(path);
+    if (error == 0) {
         AnswerCommand(ptOk);
         return;
     }
     LogLine("Error changing dir to: " + path);
     AnswerCommand(ptError);
+    Explain(SystemErrorText(error));
 }
 
 // "d:", "d:games", "d:\games": the letter's current folder or a path on it.
@@ -95,9 +102,15 @@ void Server::DiskChangeDrive(C64Name name)
     // Not a drive: answered, so that the C64 is not left waiting.
     if (drive[0] < 'A' || drive[0] > 'Z') {
         AnswerCommand(ptError);
+        Explain("No such drive: " + drive.substr(0, 2));
         return;
     }
-    AnswerCommand(files_.ChangeDirectory(drive) ? ptOk : ptError);
+    const int error = files_.ChangeDirectory(drive);
+    AnswerCommand(error == 0 ? ptOk : ptError);
+    if (error == HostNoDrive)
+        Explain("No drive " + drive.substr(0, 2) + " is served; --drive " + drive.substr(0, 1) + "=FOLDER serves one");
+    else if (error != 0)
+        Explain(SystemErrorText(error));
 }
 
 // Removes the first entry the pattern matches, and only that one.
@@ -110,31 +123,40 @@ void Server::DiskScratch(C64Name pattern)
         return;
     }
     pattern = WithBackslashes(std::move(pattern));
-    const auto [folder, namePattern, error] = files_.Locate(pattern);
+    const auto [folder, namePattern, locateError] = files_.Locate(pattern);
     SearchRec found;
-    bool matched = folder && folder->SearchFirst(found, namePattern, EveryEntry) == 0;
+    int searched = folder ? folder->SearchFirst(found, namePattern, EveryEntry) : locateError;
     // "." and ".." are never what a scratch means: "S:*" takes the first
     // real entry.
-    while (matched && (found.Name == "." || found.Name == ".."))
-        matched = folder->SearchNext(found) == 0;
+    while (searched == 0 && (found.Name == "." || found.Name == ".."))
+        searched = folder->SearchNext(found);
     if (folder)
         folder->SearchEnd(found);
-    if (!matched) {
+    if (searched != 0) {
         LogLine("File/dir not found...");
         AnswerCommand(ptDeleteError);
+        Explain(SystemErrorText(searched));
         return;
     }
-    if (folder->Delete(found)) {
+    const std::string target = pattern.text.substr(0, pattern.text.size() - namePattern.text.size()) + found.Name;
+    const int error = folder->Delete(found);
+    if (error == 0) {
         AnswerCommand(ptOk);
+        Explain("Deleted " + target);
         return;
     }
-    LogLine("Delete error: " + pattern.text.substr(0, pattern.text.size() - namePattern.text.size()) + found.Name);
+    LogLine("Delete error: " + target);
     AnswerCommand(ptDeleteError);
+    Explain(target + " not deleted: " + SystemErrorText(error));
 }
 
 void Server::DiskMakeDir(C64Name path)
 {
-    AnswerCommand(MakeFolderNamed(files_, WithBackslashes(std::move(path))) ? ptOk : ptError);
+    path = WithBackslashes(std::move(path));
+    const int error = MakeFolderNamed(files_, path);
+    AnswerCommand(error == 0 ? ptOk : ptError);
+    if (error != 0)
+        Explain(path.text + " not made: " + SystemErrorText(error));
 }
 
 // "new=old"; either name may be empty, which the file system refuses.
@@ -149,12 +171,14 @@ void Server::DiskRename(C64Name names)
     const C64Name newName = names.Part(0, equals);
     const C64Name oldName = names.Part(equals + 1);
     LogLine("Renaming file " + oldName.text + " to " + newName.text);
-    if (RenameNamed(files_, oldName, newName)) {
+    const int error = RenameNamed(files_, oldName, newName);
+    if (error == 0) {
         AnswerCommand(ptOk);
         return;
     }
     LogLine("Rename Error!");
     AnswerCommand(ptRenameError);
+    Explain(oldName.text + " not renamed: " + SystemErrorText(error));
 }
 
 } // namespace torvane

@@ -1,5 +1,7 @@
 #include "server/NamedChanges.h"
 
+#include "server/hostfs/HostCalls.h"
+
 namespace torvane {
 
 namespace {
@@ -14,23 +16,27 @@ C64Name WithoutTrailingSeparators(const C64Name& name)
 
 } // namespace
 
-bool MakeFolderNamed(const HostFileSystem& files, const C64Name& name)
+int MakeFolderNamed(const HostFileSystem& files, const C64Name& name)
 {
     const auto [folder, last, error] = files.Locate(WithoutTrailingSeparators(name));
-    return folder && folder->MakeFolder(last);
+    return folder ? folder->MakeFolder(last) : error;
 }
 
-bool RenameNamed(const HostFileSystem& files, const C64Name& oldName, const C64Name& newName)
+int RenameNamed(const HostFileSystem& files, const C64Name& oldName, const C64Name& newName)
 {
     const C64Name oldTrimmed = WithoutTrailingSeparators(oldName);
     const bool mustBeFolder = oldTrimmed.text.size() != oldName.text.size();
     const auto from = files.Locate(oldTrimmed);
+    if (!from.folder)
+        return from.error;
     const auto to = files.Locate(newName);
+    if (!to.folder)
+        return to.error;
     SearchEntry entry;
-    if (!from.folder || !to.folder || !from.folder->Lookup(from.name, entry))
-        return false;
+    if (const int error = from.folder->Lookup(from.name, entry))
+        return error;
     if (mustBeFolder && (entry.Attr & faDirectory) == 0)
-        return false;
+        return HostNotADirectory;
     return from.folder->Rename(entry, *to.folder, to.name);
 }
 

@@ -9,9 +9,11 @@ namespace torvane {
 // The disk commands that name their entries whole, as Windows takes such
 // names: the folder the directory part leads to, then the entry there.
 
+// Each 0 or the error code that says why not.
+
 // Fails when the name exists already, in any case. "new\" is "new".
-bool MakeFolderNamed(const HostFileSystem& files, const C64Name& name);
+int MakeFolderNamed(const HostFileSystem& files, const C64Name& name);
 // Never replaces an existing entry. "sub\" names the folder sub.
-bool RenameNamed(const HostFileSystem& files, const C64Name& oldName, const C64Name& newName);
+int RenameNamed(const HostFileSystem& files, const C64Name& oldName, const C64Name& newName);
 
 } // namespace torvane

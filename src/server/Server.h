@@ -52,6 +52,8 @@ private:
     void ShowStatus(std::string_view activity);
     void SetProgressPosition(int position);
     void SetProgressEnabled(bool enabled);
+    // Tells the operator why the line logged last came out as it did.
+    void Explain(const std::string& reason);
     // Asked while a file does not answer: the user's stop, after the
     // pending messages.
     bool StopRequested();

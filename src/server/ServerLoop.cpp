@@ -118,6 +118,12 @@ void Server::ShowStatus(std::string_view activity)
     op_.log.ShowStatus(std::string(ProductTitle) + ' ' + std::string(activity));
 }
 
+void Server::Explain(const std::string& reason)
+{
+    if (op_.reasons)
+        op_.reasons->ExplainLastLine(reason);
+}
+
 bool Server::StopRequested()
 {
     link_.ProcessMessages();

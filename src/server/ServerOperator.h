@@ -61,6 +61,17 @@ public:
     virtual void TransferFinished(uint64_t bytes) = 0;
 };
 
+// Told why an outcome the log shows came out as it did, in the system's
+// words ("ro.prg not saved: Permission denied"), and what a scratch
+// removed ("Deleted notes.bin"). The log lines stay as they are; a front
+// end shows these beside them where its user can find them.
+class OutcomeReasons {
+public:
+    virtual ~OutcomeReasons() = default;
+    // About the line logged last.
+    virtual void ExplainLastLine(const std::string& reason) = 0;
+};
+
 // What a front end hands the server; the jobs it lacks stay null.
 struct ServerOperator {
     OperatorLog& log;
@@ -68,6 +79,7 @@ struct ServerOperator {
     ProgressDisplay* progress = nullptr;
     ServingControls* controls = nullptr;
     TransferObserver* transfers = nullptr;
+    OutcomeReasons* reasons = nullptr;
 };
 
 } // namespace torvane

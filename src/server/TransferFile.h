@@ -55,6 +55,8 @@ public:
     // as it was, a save to a new name keeps what was written. Never throws.
     void Abandon() noexcept;
     bool IsOpen() const { return open_ != nullptr; }
+    // Why the last OpenForLoad or Create failed: the system's error code.
+    int OpenError() const { return openError_; }
     // Bytes read or written since the file was opened; kept after Close.
     uint64_t BytesMoved() const override { return moved_; }
 
@@ -69,6 +71,7 @@ private:
     StopCheck stopRequested_;
     std::unique_ptr<OpenFile> open_;
     uint64_t moved_ = 0;
+    int openError_ = 0;
 };
 
 } // namespace torvane

@@ -97,9 +97,10 @@ void Server::LoadName()
 void Server::OpenForLoad()
 {
     ShowStatus("Sending file...");
-    const auto [folder, pattern, error] = files_.Locate(XferRequest);
+    const auto [folder, pattern, locateError] = files_.Locate(XferRequest);
     SearchRec found;
-    const bool matched = folder && folder->SearchFirst(found, pattern, LoadableOnly) == 0;
+    int error = folder ? folder->SearchFirst(found, pattern, LoadableOnly) : locateError;
+    const bool matched = error == 0;
     if (matched) {
         // "games/pac*" finds "Pacman.prg" in games: keep the directory part.
         XferName.replace(XferName.size() - pattern.text.size(), pattern.text.size(), found.Name);
@@ -112,9 +113,11 @@ void Server::OpenForLoad()
     LogLine("Sending file:" + XferName);
 
     if (matched)
-        XferSource = folder->OpenForLoad(found, [this] { return StopRequested(); });
+        XferSource = folder->OpenForLoad(found, [this] { return StopRequested(); }, error);
     const bool opened = XferSource != nullptr;
     AnswerOpen(opened, ssLoadAwait);
+    if (!opened)
+        Explain(XferName + " not sent: " + SystemErrorText(error));
     if (opened && op_.transfers)
         op_.transfers->TransferOpened(TransferObserver::Direction::Load, XferName);
 }
@@ -197,11 +200,13 @@ void Server::SaveName()
 
 void Server::OpenForSave()
 {
-    const auto [folder, name, error] = files_.Locate(XferRequest);
+    auto [folder, name, error] = files_.Locate(XferRequest);
     if (folder)
-        XferSink = folder->CreateForSave(name, [this] { return StopRequested(); });
+        XferSink = folder->CreateForSave(name, [this] { return StopRequested(); }, error);
     const bool created = XferSink != nullptr;
     AnswerOpen(created, ssSaveAwait);
+    if (!created)
+        Explain(XferName + " not saved: " + SystemErrorText(error));
     if (created && op_.transfers)
         op_.transfers->TransferOpened(TransferObserver::Direction::Save, XferName);
 }

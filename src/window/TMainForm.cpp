@@ -12,7 +12,10 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QMessageBox>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QToolTip>
 #include <QWindow>
 
 #include <algorithm>
@@ -77,10 +80,16 @@ QString OneLine(QString text)
     return text;
 }
 
+// Why a log line's outcome came out as it did, kept with the line.
+struct LineReason final : QTextBlockUserData {
+    explicit LineReason(QString reason) : text(std::move(reason)) {}
+    QString text;
+};
+
 } // namespace
 
 TMainForm::TMainForm(const ServerSettings& settings, int portIndex)
-    : stack_(ServerOperator{*this, *this, this, this}, *this, settings)
+    : stack_(ServerOperator{*this, *this, this, this, nullptr, this}, *this, settings)
 {
     InitWindowResources();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -103,6 +112,7 @@ void TMainForm::CreateControls(const ServerSettings& settings)
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->viewport()->installEventFilter(this);
     // The width a line has before it wraps; the viewport is not laid out yet.
     const int lineWidth = Memo1->contentsRect().width() - 2 * int(Memo1->document()->documentMargin());
     Memo1->setPlainText(Banner(settings, Memo1->fontMetrics(), lineWidth));
@@ -170,6 +180,31 @@ void TMainForm::LogLine(const std::string& text)
 {
     Memo1->appendPlainText(OneLine(QString::fromStdString(text)));
     Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+}
+
+void TMainForm::ExplainLastLine(const std::string& reason)
+{
+    Memo1->document()->lastBlock().setUserData(new LineReason(QString::fromStdString(reason)));
+}
+
+QString TMainForm::ReasonAt(const QPoint& viewportPosition) const
+{
+    const auto* reason = dynamic_cast<const LineReason*>(Memo1->cursorForPosition(viewportPosition).block().userData());
+    return reason ? reason->text : QString();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Memo1->viewport() && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString reason = ReasonAt(help->pos());
+        if (reason.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), reason, Memo1);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TMainForm::ShowStatus(const std::string& text)
@@ -248,7 +283,7 @@ void TMainForm::btnQuit1Click()
 
 void TMainForm::btnStart1Click()
 {
-    if (const std::optional<std::string> error = events_.Start(stack_.server))
+    if (const std::optional<std::string> error = events_.Start(stack_))
         ShowErrorBox(*error);
 }
 

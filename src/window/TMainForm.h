@@ -25,7 +25,8 @@ class TMainForm final : public QWidget,
                         public OperatorSettings,
                         public ProgressDisplay,
                         public ServingControls,
-                        public MessagePump {
+                        public MessagePump,
+                        public OutcomeReasons {
     Q_OBJECT
 
 public:
@@ -44,6 +45,10 @@ public:
     // WindowEvents::MessageInterval; true once Quit or the close box asked
     // the server to stop.
     bool ProcessMessages() override;
+    // Kept with the log line it explains, shown as that line's tooltip.
+    void ExplainLastLine(const std::string& reason) override;
+    // The tooltip of the log line under the pointer, where it has one.
+    QString ReasonAt(const QPoint& viewportPosition) const;
 
     QPlainTextEdit* Memo1;
     QPushButton* btnQuit1;
@@ -54,6 +59,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
 private:

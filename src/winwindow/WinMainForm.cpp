@@ -296,7 +296,7 @@ void WinMainForm::btnQuit1Click()
 
 void WinMainForm::btnStart1Click()
 {
-    if (const std::optional<std::string> error = events_.Start(stack_.server))
+    if (const std::optional<std::string> error = events_.Start(stack_))
         ShowErrorBox(*error);
 }
 

@@ -226,7 +226,8 @@ TEST_F(VerboseHeadlessTransfer, EachFinishedLoadAndSaveIsSummedUp)
     // One that does not finish: no such file.
     EXPECT_EQ(Client({"load", "nothing", (local.path() / "nothing").string()}), 1);
     ASSERT_TRUE(
-        server.WaitForOutput(Printed({"Sending file:nothing", "[status] " + StatusText("Waiting..."), Waiting})))
+        server.WaitForOutput(Printed({"Sending file:nothing", "nothing not sent: No such file or directory",
+                                      "[status] " + StatusText("Waiting..."), Waiting})))
         << server.Output();
 
     const std::string output = server.Output();
@@ -259,4 +260,21 @@ TEST_F(HeadlessTransfer, ANameLoadsAsTheListingShowsIt)
     ASSERT_EQ(Client({"load", shown, out.string()}), 0) << client->Errors();
     EXPECT_EQ(local.Read("game.prg"), Pattern(700));
     EXPECT_TRUE(server.WaitForOutput(Printed({"Sending file:My Great Game.prg"}))) << server.Output();
+}
+
+struct VerboseDeletingTransfer : HeadlessTransfer {
+    VerboseDeletingTransfer() : HeadlessTransfer({"--verbose", "--allow-delete"}) {}
+};
+
+// With --verbose a refusal is followed by its reason in the system's
+// words, and a scratch by the name of what it removed.
+TEST_F(VerboseDeletingTransfer, RefusalsSayWhyAndAScratchWhatItRemoved)
+{
+    served.Write("notes.bin", Pattern(10));
+    EXPECT_EQ(Client({"load", "nosuch.prg", (local.path() / "x").string()}), 1);
+    EXPECT_TRUE(server.WaitForOutput(
+        Printed({"Sending file:nosuch.prg", "nosuch.prg not sent: No such file or directory"})))
+        << server.Output();
+    EXPECT_EQ(Client({"cmd", "s:note*"}), 0) << client->Errors();
+    EXPECT_TRUE(server.WaitForOutput(Printed({"Deleting file: note*", "Deleted notes.bin"}))) << server.Output();
 }

@@ -24,31 +24,31 @@ TEST_F(HostResolve, ChangingDirectoryKeepsACurrentDirectoryPerDrive)
     HostFileSystem mapped(dir.path().string(), drives);
     const auto here = [&mapped] { return mapped.CurrentDirectory(); };
 
-    EXPECT_TRUE(mapped.ChangeDirectory("games/"));
+    EXPECT_EQ(mapped.ChangeDirectory("games/"), 0);
     EXPECT_EQ(here(), Under("Games"));
-    EXPECT_TRUE(mapped.ChangeDirectory(".."));
+    EXPECT_EQ(mapped.ChangeDirectory(".."), 0);
     EXPECT_EQ(here(), dir.path().string());
-    EXPECT_TRUE(mapped.ChangeDirectory("games/pac"));
+    EXPECT_EQ(mapped.ChangeDirectory("games/pac"), 0);
     EXPECT_EQ(here(), Under("Games/PAC"));
-    EXPECT_TRUE(mapped.ChangeDirectory("c:tools"));
+    EXPECT_EQ(mapped.ChangeDirectory("c:tools"), 0);
     EXPECT_EQ(here(), Under("Disk/Tools"));
     // Names without a drive now start on drive C.
     EXPECT_EQ(ExistingPath(mapped, "copy.prg"), Path(Under("Disk/Tools/copy.prg")));
-    EXPECT_TRUE(mapped.ChangeDirectory("\\"));
+    EXPECT_EQ(mapped.ChangeDirectory("\\"), 0);
     EXPECT_EQ(here(), Under("Disk"));
-    EXPECT_TRUE(mapped.ChangeDirectory(".."));
+    EXPECT_EQ(mapped.ChangeDirectory(".."), 0);
     EXPECT_EQ(here(), Under("Disk"));
-    EXPECT_TRUE(mapped.ChangeDirectory("tools"));
+    EXPECT_EQ(mapped.ChangeDirectory("tools"), 0);
 
-    EXPECT_TRUE(mapped.ChangeDirectory("g:pac"));
+    EXPECT_EQ(mapped.ChangeDirectory("g:pac"), 0);
     EXPECT_EQ(here(), Under("Games/PAC"));
-    EXPECT_TRUE(mapped.ChangeDirectory("c:"));
+    EXPECT_EQ(mapped.ChangeDirectory("c:"), 0);
     EXPECT_EQ(here(), Under("Disk/Tools"));
-    EXPECT_TRUE(mapped.ChangeDirectory("G:"));
+    EXPECT_EQ(mapped.ChangeDirectory("G:"), 0);
     EXPECT_EQ(here(), Under("Games/PAC"));
 
     for (const std::string& refused : std::vector<std::string>{"", "nosuch", "man.prg", "m:", "c:nosuch"})
-        EXPECT_FALSE(mapped.ChangeDirectory(refused)) << refused;
+        EXPECT_NE(mapped.ChangeDirectory(refused), 0) << refused;
     EXPECT_EQ(here(), Under("Games/PAC"));
 }
 
@@ -62,20 +62,20 @@ TEST_F(HostResolve, TheDefaultDriveAnswersToCAndStartsAfreshForANewPeer)
     HostFileSystem mapped(dir.path().string(), drives);
     const auto here = [&mapped] { return mapped.CurrentDirectory(); };
 
-    EXPECT_TRUE(mapped.ChangeDirectory("games"));
-    EXPECT_TRUE(mapped.ChangeDirectory("d:tools"));
+    EXPECT_EQ(mapped.ChangeDirectory("games"), 0);
+    EXPECT_EQ(mapped.ChangeDirectory("d:tools"), 0);
     EXPECT_EQ(here(), Under("Disk/Tools"));
-    EXPECT_TRUE(mapped.ChangeDirectory("c:"));
+    EXPECT_EQ(mapped.ChangeDirectory("c:"), 0);
     EXPECT_EQ(here(), Under("Games"));
-    EXPECT_TRUE(mapped.ChangeDirectory("C:\\"));
+    EXPECT_EQ(mapped.ChangeDirectory("C:\\"), 0);
     EXPECT_EQ(here(), dir.path().string());
     EXPECT_EQ(ExistingPath(mapped, "c:games/pac/man.prg"), Path(Under("Games/PAC/man.prg")));
 
-    EXPECT_TRUE(mapped.ChangeDirectory("d:"));
+    EXPECT_EQ(mapped.ChangeDirectory("d:"), 0);
     EXPECT_EQ(here(), Under("Disk/Tools"));
     mapped.ResetDrives();
     EXPECT_EQ(here(), dir.path().string());
-    EXPECT_TRUE(mapped.ChangeDirectory("d:"));
+    EXPECT_EQ(mapped.ChangeDirectory("d:"), 0);
     EXPECT_EQ(here(), Under("Disk"));
 
     // Mapped elsewhere, C is that folder's letter.
@@ -84,6 +84,6 @@ TEST_F(HostResolve, TheDefaultDriveAnswersToCAndStartsAfreshForANewPeer)
         c.Override("c=" + Under("Disk"));
         return c;
     }());
-    EXPECT_TRUE(remapped.ChangeDirectory("c:tools"));
+    EXPECT_EQ(remapped.ChangeDirectory("c:tools"), 0);
     EXPECT_EQ(remapped.CurrentDirectory(), Under("Disk/Tools"));
 }

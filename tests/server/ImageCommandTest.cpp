@@ -28,7 +28,7 @@ struct ImageCommandRun {
         h.dir.Write("notes.prg", AsBytes("notes"));
         std::filesystem::create_directory(h.dir.path() / "sub");
         if (start == Start::InImage) {
-            EXPECT_TRUE(h.files.ChangeDirectory("games.d64"));
+            EXPECT_EQ(h.files.ChangeDirectory("games.d64"), 0);
         }
     }
 

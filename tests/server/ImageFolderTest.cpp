@@ -2,6 +2,7 @@
 #include "diskimage/ImageChanges.h"
 #include "server/FileError.h"
 #include "server/hostfs/HostFileSystem.h"
+#include "server/hostfs/HostCalls.h"
 #include "server/hostfs/HostFolder.h"
 #include "support/ServedImage.h"
 #include "support/TransferWire.h"
@@ -45,15 +46,17 @@ SearchEntry Found(const Folder& folder, const std::string& petscii)
 
 std::vector<uint8_t> Loaded(const Folder& folder, const std::string& petscii)
 {
-    const auto source = folder.OpenForLoad(Found(folder, petscii), {});
+    int error = 0;
+    const auto source = folder.OpenForLoad(Found(folder, petscii), {}, error);
     return source ? ReadAll(*source) : std::vector<uint8_t>{};
 }
 
 // Saves `content` through the folder in blocks of 255, as the C64 sends it.
 void Save(Folder& folder, const std::string& petscii, const std::vector<uint8_t>& content)
 {
-    const auto sink = folder.CreateForSave(Sent(petscii), {});
-    ASSERT_TRUE(sink);
+    int error = 0;
+    const auto sink = folder.CreateForSave(Sent(petscii), {}, error);
+    ASSERT_TRUE(sink) << error;
     for (size_t at = 0; at < content.size(); at += 255)
         sink->Write(std::span(content).subspan(at, std::min<size_t>(255, content.size() - at)));
     sink->Close();
@@ -155,7 +158,9 @@ TEST(ImageFolder, ABrokenChainOrALoopIsNotLoaded)
         image.dir.Write(image.name, broken.Bytes());
         const ImageFolder folder = image.Folder();
         EXPECT_EQ(Found(folder, "HELLO").Name, "hello");
-        EXPECT_FALSE(folder.OpenForLoad(Found(folder, "HELLO"), {}));
+        int error = 0;
+        EXPECT_FALSE(folder.OpenForLoad(Found(folder, "HELLO"), {}, error));
+        EXPECT_EQ(error, HostNotFound);
         EXPECT_EQ(Loaded(folder, "DATA"), ImageFixtureBytes("listing.d64.files/data"));
     }
 }
@@ -166,7 +171,8 @@ TEST(ImageFolder, ASaveTakesTheImagesPlaceWholeWhenItEnds)
     const auto before = image.Bytes();
     ImageFolder folder = image.Folder();
     const auto content = Pattern(1000);
-    const auto sink = folder.CreateForSave(Sent("NOTES"), {});
+    int error = 0;
+    const auto sink = folder.CreateForSave(Sent("NOTES"), {}, error);
     ASSERT_TRUE(sink);
     sink->Write(std::span(content).first(255));
     EXPECT_EQ(image.Bytes(), before);
@@ -189,7 +195,8 @@ TEST(ImageFolder, ASaveBrokenOffAtAnyStepLeavesTheImageAsItWas)
         const auto before = image.Bytes();
         {
             ImageFolder folder = image.Folder();
-            const auto sink = folder.CreateForSave(Sent("NOTES"), {});
+            int error = 0;
+    const auto sink = folder.CreateForSave(Sent("NOTES"), {}, error);
             ASSERT_TRUE(sink);
             for (size_t i = 0; i < blocks; ++i)
                 sink->Write(std::span(content).subspan(i * 255, 255));
@@ -206,7 +213,8 @@ TEST(ImageFolder, ABlockBeyondTheFreeSpaceIsADiskFullAndChangesNothing)
     const auto before = image.Bytes();
     {
         ImageFolder folder = image.Folder();
-        const auto sink = folder.CreateForSave(Sent("NOTES"), {});
+        int error = 0;
+    const auto sink = folder.CreateForSave(Sent("NOTES"), {}, error);
         ASSERT_TRUE(sink);
         const auto content = Pattern(510);
         sink->Write(std::span(content).first(255)); // 2 blocks
@@ -230,22 +238,24 @@ TEST(ImageFolder, ASaveThatCannotBeMadeIsRefusedAtOnce)
     struct Case {
         std::string fixture;
         std::string petscii;
-        bool created;
+        int error; // 0: created
     };
     const Case cases[] = {
-        {"full-directory.d64", "NEW", false},
-        {"full-directory.d64", "FILE000", true}, // goes over it
-        {"listing.d64", "LOCKED", false},
-        {"listing.d64", "", false},
-        {"listing.d64", "A*", false},
-        {"listing.d64", "A?", false},
-        {"listing.d64", std::string("A\0B", 3), false},
-        {"listing.d64", "OPEN", true}, // beside the open one
+        {"full-directory.d64", "NEW", FileError::DiskFull().Code()},
+        {"full-directory.d64", "FILE000", 0}, // goes over it
+        {"listing.d64", "LOCKED", HostAccessDenied},
+        {"listing.d64", "", HostBadName},
+        {"listing.d64", "A*", HostBadName},
+        {"listing.d64", "A?", HostBadName},
+        {"listing.d64", std::string("A\0B", 3), HostBadName},
+        {"listing.d64", "OPEN", 0}, // beside the open one
     };
     for (const Case& c : cases) {
         const ServedImage image(c.fixture);
         ImageFolder folder = image.Folder();
-        EXPECT_EQ(folder.CreateForSave(Sent(c.petscii), {}) != nullptr, c.created) << c.fixture << ": " << c.petscii;
+        int error = 0;
+        EXPECT_EQ(folder.CreateForSave(Sent(c.petscii), {}, error) != nullptr, c.error == 0) << c.fixture << ": " << c.petscii;
+        EXPECT_EQ(error, c.error) << c.fixture << ": " << c.petscii;
         EXPECT_EQ(UnfinishedSaves(image.dir.path()), std::vector<std::string>{});
     }
 }
@@ -254,16 +264,16 @@ TEST(ImageFolder, AScratchAndARenameAreWrittenToTheImage)
 {
     const ServedImage image("listing.d64");
     ImageFolder folder = image.Folder();
-    ASSERT_TRUE(folder.Delete(Found(folder, "HELLO")));
+    ASSERT_EQ(folder.Delete(Found(folder, "HELLO")), 0);
     EXPECT_EQ(Found(image.Folder(), "HELLO").Name, "");
     EXPECT_EQ(BlocksFreeIn(image), 639u + 3);
 
     ImageFolder scratched = image.Folder();
     SearchEntry user;
-    ASSERT_TRUE(scratched.Lookup(Sent("USER"), user));
-    EXPECT_FALSE(scratched.Rename(user, scratched, Sent("DATA\xA0X")));
-    EXPECT_FALSE(scratched.Rename(user, scratched, Sent("NEW*")));
-    ASSERT_TRUE(scratched.Rename(user, scratched, Sent("NEW NAME")));
+    ASSERT_EQ(scratched.Lookup(Sent("USER"), user), 0);
+    EXPECT_EQ(scratched.Rename(user, scratched, Sent("DATA\xA0X")), HostExists);
+    EXPECT_EQ(scratched.Rename(user, scratched, Sent("NEW*")), HostBadName);
+    ASSERT_EQ(scratched.Rename(user, scratched, Sent("NEW NAME")), 0);
     EXPECT_EQ(Loaded(image.Folder(), "NEW NAME"), ImageFixtureBytes("listing.d64.files/user"));
     EXPECT_EQ(UnfinishedSaves(image.dir.path()), std::vector<std::string>{});
 }
@@ -273,7 +283,7 @@ TEST(ImageFolder, ALockedFileIsNotScratched)
     const ServedImage image("listing.d64");
     const auto before = image.Bytes();
     ImageFolder folder = image.Folder();
-    EXPECT_FALSE(folder.Delete(Found(folder, "LOCKED")));
+    EXPECT_EQ(folder.Delete(Found(folder, "LOCKED")), HostAccessDenied);
     EXPECT_EQ(image.Bytes(), before);
 }
 
@@ -289,9 +299,11 @@ TEST(ImageFolder, AReadOnlyImageIsNeverChanged)
     FolderListing listing;
     EXPECT_EQ(folder.List(100, listing), 0);
     EXPECT_EQ(Loaded(folder, "HELLO"), ImageFixtureBytes("listing.d64.files/hello"));
-    EXPECT_FALSE(folder.CreateForSave(Sent("NEW"), {}));
-    EXPECT_FALSE(folder.Delete(Found(folder, "HELLO")));
-    EXPECT_FALSE(folder.Rename(Found(folder, "HELLO"), folder, Sent("NEW")));
+    int error = 0;
+    EXPECT_FALSE(folder.CreateForSave(Sent("NEW"), {}, error));
+    EXPECT_EQ(error, HostAccessDenied);
+    EXPECT_EQ(folder.Delete(Found(folder, "HELLO")), HostAccessDenied);
+    EXPECT_EQ(folder.Rename(Found(folder, "HELLO"), folder, Sent("NEW")), HostAccessDenied);
     EXPECT_EQ(image.Bytes(), before);
     EXPECT_EQ(UnfinishedSaves(image.dir.path()), std::vector<std::string>{});
 }
@@ -307,12 +319,12 @@ TEST(ImageFolder, NothingMovesBetweenAnImageAndAnotherFolder)
     ImageFolder folder = image.Folder();
     ImageFolder otherFolder = other.Folder();
 
-    EXPECT_FALSE(folder.Rename(Found(folder, "HELLO"), host, "hello.prg"));
-    EXPECT_FALSE(folder.Rename(Found(folder, "HELLO"), otherFolder, Sent("HELLO2")));
+    EXPECT_EQ(folder.Rename(Found(folder, "HELLO"), host, "hello.prg"), HostBadName);
+    EXPECT_EQ(folder.Rename(Found(folder, "HELLO"), otherFolder, Sent("HELLO2")), HostBadName);
     SearchEntry hostFile;
-    ASSERT_TRUE(host.Lookup("host.prg", hostFile));
-    EXPECT_FALSE(host.Rename(hostFile, folder, "HOST"));
-    EXPECT_FALSE(folder.MakeFolder(Sent("SUB")));
+    ASSERT_EQ(host.Lookup("host.prg", hostFile), 0);
+    EXPECT_EQ(host.Rename(hostFile, folder, "HOST"), HostBadName);
+    EXPECT_EQ(folder.MakeFolder(Sent("SUB")), HostAccessDenied);
     EXPECT_EQ(image.Bytes(), before);
     EXPECT_EQ(other.Bytes(), ImageFixtureBytes("listing.d64"));
 }
@@ -322,17 +334,18 @@ TEST(ImageFolder, ASaveGoesIntoTheImageAsItIsWhenTheSaveEnds)
 {
     const ServedImage image("listing.d64");
     ImageFolder folder = image.Folder();
-    const auto sink = folder.CreateForSave(Sent("NOTES"), {});
+    int error = 0;
+    const auto sink = folder.CreateForSave(Sent("NOTES"), {}, error);
     ASSERT_TRUE(sink);
     sink->Write(Pattern(100));
     ImageFolder meanwhile = image.Folder();
-    ASSERT_TRUE(meanwhile.Delete(Found(meanwhile, "HELLO")));
+    ASSERT_EQ(meanwhile.Delete(Found(meanwhile, "HELLO")), 0);
     sink->Close();
     EXPECT_EQ(Found(image.Folder(), "HELLO").Name, "");
     EXPECT_EQ(Loaded(image.Folder(), "NOTES"), Pattern(100));
 
     // An image gone bad meanwhile is left as it is.
-    const auto second = folder.CreateForSave(Sent("MORE"), {});
+    const auto second = folder.CreateForSave(Sent("MORE"), {}, error);
     ASSERT_TRUE(second);
     second->Write(Pattern(10));
     image.dir.Write(image.name, Pattern(1000));

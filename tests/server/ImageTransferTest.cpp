@@ -21,7 +21,7 @@ struct ImageRun : LoadRun {
     explicit ImageRun(const std::string& fixture = "listing.d64")
     {
         h.dir.Write("GAMES.D64", ImageFixtureBytes(fixture));
-        EXPECT_TRUE(h.files.ChangeDirectory("games.d64"));
+        EXPECT_EQ(h.files.ChangeDirectory("games.d64"), 0);
     }
 
     void RequestSave(std::string_view name)

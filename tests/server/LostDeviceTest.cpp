@@ -171,7 +171,7 @@ TEST_F(LostDevice, TheDeviceBackKeepsItsFolder)
 {
     std::filesystem::create_directory(dir.path() / "games");
     dir.Write("games/data", Pattern(100));
-    ASSERT_TRUE(files.ChangeDirectory("games"));
+    ASSERT_EQ(files.ChangeDirectory("games"), 0);
     opener.first.wire.onEmpty = [this] { opener.first.loss = EIO; };
     StubCable& back = opener.AddLater();
     RequestLoad(back, "DATA");

@@ -16,9 +16,9 @@ bool DeleteNamed(const HostFileSystem& files, const std::string& name, bool fold
 {
     const auto location = files.Locate(name);
     SearchEntry entry;
-    if (!location.folder || !location.folder->Lookup(location.name, entry))
+    if (!location.folder || location.folder->Lookup(location.name, entry) != 0)
         return false;
-    return ((entry.Attr & faDirectory) != 0) == folder && location.folder->Delete(entry);
+    return ((entry.Attr & faDirectory) != 0) == folder && location.folder->Delete(entry) == 0;
 }
 
 } // namespace
@@ -47,7 +47,7 @@ std::optional<std::string> ExistingPath(const HostFileSystem& files, const std::
 {
     const auto location = files.Locate(name);
     SearchEntry entry;
-    if (!location.folder || !location.folder->Lookup(location.name, entry))
+    if (!location.folder || location.folder->Lookup(location.name, entry) != 0)
         return std::nullopt;
     return ChildPath(AsHostFolder(location.folder)->HostPath(), entry.Name);
 }
@@ -55,9 +55,10 @@ std::optional<std::string> ExistingPath(const HostFileSystem& files, const std::
 std::optional<std::string> PathForCreate(const HostFileSystem& files, const std::string& name)
 {
     const auto location = files.Locate(name);
-    if (!location.folder)
+    std::string path;
+    if (!location.folder || AsHostFolder(location.folder)->PathForCreate(location.name.text, path) != 0)
         return std::nullopt;
-    return AsHostFolder(location.folder)->PathForCreate(location.name.text);
+    return path;
 }
 
 bool RemoveFolderNamed(const HostFileSystem& files, const std::string& name)

@@ -15,7 +15,8 @@ class RecordingOperator final : public OperatorLog,
                                 public OperatorSettings,
                                 public ProgressDisplay,
                                 public ServingControls,
-                                public MessagePump {
+                                public MessagePump,
+                                public OutcomeReasons {
 public:
     void LogLine(const std::string& text) override { log.push_back(text); }
     void ShowStatus(const std::string& text) override { statuses.push_back(text); }
@@ -33,12 +34,18 @@ public:
     void SetStartEnabled(bool enabled) override { startEnabled = enabled; }
     void SetPortChoiceEnabled(bool enabled) override { portChoiceEnabled = enabled; }
     void CloseMainWindow() override { closed = true; }
+    // Kept beside the line they explain: "line\n  reason".
+    void ExplainLastLine(const std::string& reason) override
+    {
+        reasons.push_back((log.empty() ? "" : log.back()) + "\n  " + reason);
+    }
 
     // The whole operator, for a Server.
-    ServerOperator All() { return ServerOperator{*this, *this, this, this}; }
+    ServerOperator All() { return ServerOperator{*this, *this, this, this, nullptr, this}; }
 
     std::vector<std::string> log;
     std::vector<std::string> statuses;
+    std::vector<std::string> reasons;
     std::vector<int> progress;
     bool progressEnabled = false;
     int portIndex = 0;

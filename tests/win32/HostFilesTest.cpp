@@ -1,7 +1,8 @@
 // The Windows back ends of the host layer and the transfer file: the
-// system's own case-insensitivity, 8.3 aliases, read-only attribute and
-// no-replace move, with what every platform keeps. Under Wine the aliases
-// are Wine's hashed form, so their shape is checked, not their text.
+// system's own case-insensitivity, 8.3 aliases, read-only attribute,
+// no-replace move, names in the code page and paths past MAX_PATH, with
+// what every platform keeps. Under Wine the aliases are Wine's hashed
+// form, so their shape is checked, not their text.
 #include "server/NamedChanges.h"
 #include "server/TransferFile.h"
 #include "server/hostfs/HostFileSystem.h"
@@ -12,6 +13,7 @@
 #include "support/UnfinishedSaves.h"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <windows.h>
 
 using namespace torvane;
@@ -40,10 +42,47 @@ protected:
         return rec;
     }
 
+    // The names and aliases a search of the served folder lists.
+    std::set<std::pair<std::string, std::string>> Listed()
+    {
+        std::set<std::pair<std::string, std::string>> names;
+        SearchRec rec;
+        for (int got = search.First(rec, "*", faHidden | faSysFile | faDirectory); got == 0; got = search.Next(rec))
+            names.emplace(rec.Name, rec.ShortName);
+        search.End(rec);
+        return names;
+    }
+
     TempDir dir;
     HostFileSystem files{dir.path().string(), DriveMap{}};
     NamedSearch search{files};
 };
+
+// The names and aliases the ANSI calls list in `folder`.
+std::set<std::pair<std::string, std::string>> AnsiListed(const std::string& folder)
+{
+    std::set<std::pair<std::string, std::string>> names;
+    WIN32_FIND_DATAA data;
+    const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.emplace(data.cFileName, data.cAlternateFileName);
+    while (FindNextFileA(search, &data));
+    FindClose(search);
+    return names;
+}
+
+// The name under which the ANSI calls find `path`.
+std::string AnsiFound(const std::string& path)
+{
+    WIN32_FIND_DATAA data;
+    const HANDLE search = FindFirstFileA(path.c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE)
+        return {};
+    FindClose(search);
+    return data.cFileName;
+}
 
 } // namespace
 
@@ -57,16 +96,65 @@ TEST_F(WindowsHostFiles, NamesResolveWithoutRegardToCaseToTheStoredSpelling)
 }
 
 // With the "\\?\" prefix a device name would be a file of that name, and a
-// colon a stream of another file: neither is made.
+// colon a stream of another file: neither is made. Nor is a name longer
+// than the 255 characters a file system keeps.
 TEST_F(WindowsHostFiles, NamesWindowsRefusesAreNeitherFoundNorMade)
 {
-    for (const char* name : {"con", "NUL.prg", "com1", "lpt2.txt", "a:b", "games/x:y", "a<b", "a|b", "a\"b", "end.",
-                             "end ", "wild*", "wild?"}) {
+    const std::string tooLong(256, 'n');
+    for (const std::string& name : std::vector<std::string>{"con", "NUL.prg", "com1", "lpt2.txt", "a:b", "games/x:y",
+                                                            "a<b", "a|b", "a\"b", "end.", "end ", "wild*", "wild?",
+                                                            tooLong, "games/" + tooLong}) {
         EXPECT_EQ(PathForCreate(files, name), std::nullopt) << name;
-        EXPECT_FALSE(MakeFolderNamed(files, name)) << name;
+        EXPECT_NE(MakeFolderNamed(files, name), 0) << name;
     }
     EXPECT_TRUE(UnfinishedSaves(dir.path()).empty());
     EXPECT_EQ(dir.Names().size(), 3u);
+}
+
+// A name may have all of those 255 characters, in a path past MAX_PATH.
+// The steps go on past a failure, so that the test removes what it made:
+// the temporary folder's own clean-up cannot reach past MAX_PATH.
+TEST_F(WindowsHostFiles, ANameOf255CharactersIsMadeUsedAndRemovedPastMaxPath)
+{
+    const std::string longest(255, 'n');
+    EXPECT_EQ(MakeFolderNamed(files, longest), 0);
+    EXPECT_EQ(files.ChangeDirectory(longest), 0);
+    const auto inside = PathForCreate(files, longest);
+    EXPECT_EQ(inside, Under(longest) + '\\' + longest);
+    TransferFile file;
+    if (file.Create(inside.value_or(""))) {
+        file.Write(Pattern(100, 9));
+        file.Close();
+    }
+    const SearchRec found = Find(longest);
+    EXPECT_EQ(found.Name, longest);
+    EXPECT_EQ(found.FullSize, 100u);
+    EXPECT_TRUE(IsShortName(found.ShortName)) << found.ShortName;
+    EXPECT_TRUE(DeleteFileNamed(files, longest));
+    EXPECT_EQ(files.ChangeDirectory(".."), 0);
+    EXPECT_TRUE(RemoveFolderNamed(files, longest));
+}
+
+// Names are the bytes of the system's code page, as the ANSI calls take
+// and give them: what either makes, the other finds under the same bytes,
+// and a character the code page lacks is listed as they list it.
+TEST_F(WindowsHostFiles, NamesMeanWhatTheyMeantToTheAnsiCalls)
+{
+    const std::string folder = dir.path().string();
+    for (const wchar_t* name : {L"\u0141\u00f3d\u017a.prg", L"\u4e2d\u6587.prg"})
+        CloseHandle(CreateFileW((dir.path().wstring() + L'\\' + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
+                                nullptr));
+    CloseHandle(CreateFileA((folder + "\\Caf\xe9.prg").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    ASSERT_EQ(MakeFolderNamed(files, "D\xe9mos"), 0);
+    TransferFile file;
+    ASSERT_TRUE(file.Create(folder + "\\Na\xefve.prg"));
+    file.Close();
+
+    EXPECT_EQ(ExistingPath(files, "Caf\xe9.prg"), folder + '\\' + AnsiFound(folder + "\\Caf\xe9.prg"));
+    EXPECT_EQ(GetFileAttributesA((folder + "\\D\xe9mos").c_str()) & FILE_ATTRIBUTE_DIRECTORY,
+              DWORD(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_NE(GetFileAttributesA((folder + "\\Na\xefve.prg").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(Listed(), AnsiListed(folder));
 }
 
 TEST_F(WindowsHostFiles, SearchGivesTheDotsFirstThenTheSystemsEntriesWithTheirAttributes)
@@ -149,16 +237,16 @@ TEST_F(WindowsHostFiles, ASaveOverAFileReplacesItOnlyWhenComplete)
 
 TEST_F(WindowsHostFiles, ChangesAreRefusedAsWindowsRefusesThem)
 {
-    EXPECT_FALSE(RenameNamed(files, "a long name.prg", "LOCKED.PRG"));
-    EXPECT_FALSE(MakeFolderNamed(files, "GAMES"));
+    EXPECT_NE(RenameNamed(files, "a long name.prg", "LOCKED.PRG"), 0);
+    EXPECT_NE(MakeFolderNamed(files, "GAMES"), 0);
     EXPECT_FALSE(RemoveFolderNamed(files, "games"));
     EXPECT_FALSE(DeleteFileNamed(files, "games"));
-    EXPECT_TRUE(RenameNamed(files, "a long name.prg", "games/pac/Moved.prg"));
+    EXPECT_EQ(RenameNamed(files, "a long name.prg", "games/pac/Moved.prg"), 0);
     EXPECT_TRUE(dir.Read("Games/Pac/Moved.prg") == Pattern(600, 2));
     EXPECT_TRUE(DeleteFileNamed(files, "games/pac/man.prg"));
     EXPECT_TRUE(DeleteFileNamed(files, "games/pac/moved.prg"));
     EXPECT_TRUE(RemoveFolderNamed(files, "games/pac"));
-    EXPECT_TRUE(MakeFolderNamed(files, "games/New"));
+    EXPECT_EQ(MakeFolderNamed(files, "games/New"), 0);
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "Games" / "New"));
 }
 
@@ -171,4 +259,14 @@ TEST(WindowsDriveMap, FoldersAreMadeAbsoluteInWindowsForm)
     EXPECT_EQ(*drives.Find('C'), "Z:\\srv\\c64");
     EXPECT_EQ(*drives.Find('d'), (std::filesystem::current_path() / "relative" / "dir").make_preferred().string());
     EXPECT_EQ(*drives.Find('R'), "Z:\\");
+}
+
+TEST(WindowsDriveMap, AFolderPastMaxPathIsMadeAbsoluteWhole)
+{
+    std::filesystem::path deep;
+    for (int level = 0; level < 30; ++level)
+        deep /= "collection";
+    DriveMap drives;
+    drives.Override("L=" + deep.string() + "\\");
+    EXPECT_EQ(*drives.Find('L'), (std::filesystem::current_path() / deep).make_preferred().string());
 }

@@ -101,3 +101,20 @@ TEST_F(LogAndStatus, ProgressPastTheEndShowsAFullBar)
     }
 }
 
+
+// Why an outcome came out as it did is the tooltip of the line that shows
+// it; other lines have none.
+TEST_F(LogAndStatus, AReasonIsTheTooltipOfTheLineItExplains)
+{
+    form.LogLine("Sending file:nosuch.prg");
+    form.ExplainLastLine("nosuch.prg not sent: No such file or directory");
+    form.LogLine("Waiting for command from C64...");
+    const QTextBlock waiting = form.Memo1->document()->lastBlock();
+    const QTextBlock sending = waiting.previous();
+    const auto pointAt = [this](const QTextBlock& block) {
+        QTextCursor cursor(block);
+        return form.Memo1->cursorRect(cursor).center();
+    };
+    EXPECT_EQ(form.ReasonAt(pointAt(sending)), "nosuch.prg not sent: No such file or directory");
+    EXPECT_EQ(form.ReasonAt(pointAt(waiting)), "");
+}

@@ -167,37 +167,46 @@ struct Session {
     std::string serverLog;
 };
 
-inline Session RunSession(Serving& serving)
+// What the C64 does in a session, verb by verb, as the client takes it;
+// an argument "LOCAL/NAME" is the file NAME in the client's local folder,
+// which holds upload.prg and data.new.
+using Verbs = std::vector<std::vector<std::string>>;
+
+// Every kind of request the C64 makes.
+inline const Verbs EveryRequest{
+    {"load", "hello.prg", "LOCAL/hello.prg"},
+    {"load", "games/pac*", "LOCAL/pacman.prg"},
+    {"load", "locked.prg", "LOCAL/locked.prg"},
+    {"load", "nothing.prg", "LOCAL/nothing.prg"},
+    {"save", "LOCAL/upload.prg", "new.prg"},
+    {"save", "LOCAL/data.new", "data.bin"},
+    {"save", "LOCAL/upload.prg", "locked.prg"},
+    {"dir"},
+    {"cmd", "m:made"},
+    {"cmd", "m:MADE"},
+    {"cmd", "r:renamed.prg=new.prg"},
+    {"cmd", "r:hello.prg=renamed.prg"},
+    {"cmd", "s:renamed.prg"},
+    {"cmd", "c:games"},
+    {"dir"},
+    {"cmd", "c:.."},
+    {"cmd", "c:../.."},
+    {"load", "hello.prg", "LOCAL/again.prg"},
+};
+
+inline Session RunSession(Serving& serving, const Verbs& verbs = EveryRequest)
 {
     Session session;
     serving.local.Write("upload.prg", Pattern(5000, 5));
     serving.local.Write("data.new", Pattern(1234, 6));
-    const std::string upload = serving.LocalFile("upload.prg");
-    const std::string replacement = serving.LocalFile("data.new");
-    const auto out = [&serving](const char* name) { return serving.LocalFile(name); };
     // A ping ends its transaction: the next verb follows at once.
     session.clientOutput += serving.Client({"ping"});
-    for (const auto& verb : std::vector<std::vector<std::string>>{
-             {"load", "hello.prg", out("hello.prg")},
-             {"load", "games/pac*", out("pacman.prg")},
-             {"load", "locked.prg", out("locked.prg")},
-             {"load", "nothing.prg", out("nothing.prg")},
-             {"save", upload, "new.prg"},
-             {"save", replacement, "data.bin"},
-             {"save", upload, "locked.prg"},
-             {"dir"},
-             {"cmd", "m:made"},
-             {"cmd", "m:MADE"},
-             {"cmd", "r:renamed.prg=new.prg"},
-             {"cmd", "r:hello.prg=renamed.prg"},
-             {"cmd", "s:renamed.prg"},
-             {"cmd", "c:games"},
-             {"dir"},
-             {"cmd", "c:.."},
-             {"cmd", "c:../.."},
-             {"load", "hello.prg", out("again.prg")},
-         })
+    for (std::vector<std::string> verb : verbs) {
+        for (std::string& argument : verb)
+            if (argument.starts_with("LOCAL/"))
+                argument = serving.LocalFile(argument.substr(6));
         session.clientOutput += serving.Client(verb);
+    }
     const std::string log = serving.Stop();
     session.startLine = log.substr(0, log.find('\n'));
     session.serverLog = log.substr(log.find('\n') + 1);

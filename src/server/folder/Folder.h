@@ -28,23 +28,24 @@ public:
     virtual int SearchFirst(SearchRec& rec, const C64Name& pattern, uint32_t allowed) const = 0;
     virtual int SearchNext(SearchRec& rec) const = 0;
     virtual void SearchEnd(SearchRec& rec) const = 0;
-    // The entry that `name` (no wildcards) names, as the folder resolves a
-    // name given whole; false when there is none.
-    virtual bool Lookup(const C64Name& name, SearchEntry& entry) const = 0;
+    // 0 and `entry` at the entry that `name` (no wildcards) names, as the
+    // folder resolves a name given whole, or the error code.
+    virtual int Lookup(const C64Name& name, SearchEntry& entry) const = 0;
 
-    // Null when the entry cannot be loaded. `stopRequested` is asked while
-    // a file does not answer.
-    virtual std::unique_ptr<FileSource> OpenForLoad(const SearchEntry& entry, StopCheck stopRequested) const = 0;
+    // Null, with the error code in `error`, when the entry cannot be
+    // loaded. `stopRequested` is asked while a file does not answer.
+    virtual std::unique_ptr<FileSource> OpenForLoad(const SearchEntry& entry, StopCheck stopRequested,
+                                                    int& error) const = 0;
     // For a save under `name`, over the entry of that name if there is one;
-    // null when it cannot be created.
-    virtual std::unique_ptr<FileSink> CreateForSave(const C64Name& name, StopCheck stopRequested) = 0;
-    // Removes a file, or an empty folder.
-    virtual bool Delete(const SearchEntry& entry) = 0;
-    // Fails when the name exists already.
-    virtual bool MakeFolder(const C64Name& name) = 0;
+    // null, with the error code in `error`, when it cannot be created.
+    virtual std::unique_ptr<FileSink> CreateForSave(const C64Name& name, StopCheck stopRequested, int& error) = 0;
+    // Removes a file, or an empty folder. 0 or the error code.
+    virtual int Delete(const SearchEntry& entry) = 0;
+    // Fails when the name exists already. 0 or the error code.
+    virtual int MakeFolder(const C64Name& name) = 0;
     // Gives the entry the name `newName` in `into`, which may be this
-    // folder; never replaces an existing entry.
-    virtual bool Rename(const SearchEntry& entry, Folder& into, const C64Name& newName) = 0;
+    // folder; never replaces an existing entry. 0 or the error code.
+    virtual int Rename(const SearchEntry& entry, Folder& into, const C64Name& newName) = 0;
 
     // What a listing shows of the folder, at most `maxEntries` entries.
     // 0 or the error code of a folder that cannot be read.

@@ -58,22 +58,22 @@ std::unique_ptr<Folder> HostFileSystem::CurrentFolder() const
     return FolderAt(place);
 }
 
-bool HostFileSystem::ResolveEntry(const std::string& name, Place& place) const
+int HostFileSystem::ResolveEntry(const std::string& name, Place& place) const
 {
     if (!IsUsable(name))
-        return false;
+        return HostNotFound;
     WindowsName parsed = ParseWindowsName(name);
     if (!parsed.components.empty() && HasWildcards(parsed.components.back())) {
-        if (Resolve(parsed, parsed.components.size() - 1, place) != 0)
-            return false;
+        if (const int error = Resolve(parsed, parsed.components.size() - 1, place))
+            return error;
         const auto found = FirstFolderMatching(place, parsed.components.back());
         if (!found)
-            return false;
+            return HostNotFound;
         parsed.components.back() = *found;
     }
-    if (Resolve(parsed, parsed.components.size(), place) != 0)
-        return false;
-    return !parsed.endsWithSeparator || RequireDirectory(HostPathOf(place)) == 0;
+    if (const int error = Resolve(parsed, parsed.components.size(), place))
+        return error;
+    return parsed.endsWithSeparator ? RequireDirectory(HostPathOf(place)) : 0;
 }
 
 std::optional<std::string> HostFileSystem::FirstFolderMatching(const Place& place, const std::string& pattern) const
@@ -88,16 +88,16 @@ std::optional<std::string> HostFileSystem::FirstFolderMatching(const Place& plac
     return std::nullopt;
 }
 
-bool HostFileSystem::ChangeDirectory(const std::string& name)
+int HostFileSystem::ChangeDirectory(const std::string& name)
 {
     Place place;
-    if (!ResolveEntry(name, place))
-        return false;
-    if (!MayEnterPlace(place))
-        return false;
+    if (const int error = ResolveEntry(name, place))
+        return error;
+    if (const int error = MayEnterPlace(place))
+        return error;
     currentDrive_ = place.drive;
     driveDirectories_[place.drive] = std::move(place.parts);
-    return true;
+    return 0;
 }
 
 std::string HostFileSystem::CurrentDirectory() const
@@ -212,10 +212,10 @@ int HostFileSystem::OpenFolder(const Place& place, std::unique_ptr<Folder>& fold
     return 0;
 }
 
-bool HostFileSystem::MayEnterPlace(const Place& place) const
+int HostFileSystem::MayEnterPlace(const Place& place) const
 {
     if (const DiskFamily* family = ImageFamilyAt(place))
-        return ImageFolder(HostPathOf(place), *family).OpenError() == 0;
+        return ImageFolder(HostPathOf(place), *family).OpenError();
     return MayEnter(HostPathOf(place));
 }
 

@@ -51,8 +51,8 @@ public:
     // alone goes to that drive's current folder (its root at first) and
     // "X:path" starts there; the drive becomes the current drive and keeps
     // the folder for later "X:" names. The process's own current directory
-    // is left alone.
-    bool ChangeDirectory(const std::string& name);
+    // is left alone. 0 or the error code.
+    int ChangeDirectory(const std::string& name);
     // The host path of the current drive's current folder.
     std::string CurrentDirectory() const;
     // As a drive just switched on: the default drive is the current one,
@@ -74,9 +74,9 @@ private:
         std::vector<std::string> parts;
     };
 
-    // The place of an existing entry; false when any component is missing,
-    // the drive is not mapped, or the name is empty or holds 0x00.
-    bool ResolveEntry(const std::string& name, Place& place) const;
+    // 0 and `place` at an existing entry, or the error code of a missing
+    // component, a drive not mapped, or a name empty or holding 0x00.
+    int ResolveEntry(const std::string& name, Place& place) const;
     // The stored name of the first directory or disk image (by its name and
     // size) in the folder at `place` that `pattern` matches, "." and ".."
     // passed over.
@@ -95,9 +95,9 @@ private:
     // 0 and the folder at a place that holds one: a directory, or an image
     // file that holds an image; else an error code.
     int OpenFolder(const Place& place, std::unique_ptr<Folder>& folder) const;
-    // A place the current folder may move to: a directory that may be
-    // entered, or an image that opens.
-    bool MayEnterPlace(const Place& place) const;
+    // 0 for a place the current folder may move to (a directory that may
+    // be entered, or an image that opens), else the error code.
+    int MayEnterPlace(const Place& place) const;
 
     std::string served_;
     DriveMap drives_;

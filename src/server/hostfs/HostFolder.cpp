@@ -54,60 +54,71 @@ void HostFolder::SearchEnd(SearchRec& rec) const
     rec.open = false;
 }
 
-bool HostFolder::Lookup(const C64Name& name, SearchEntry& entry) const
+int HostFolder::Lookup(const C64Name& name, SearchEntry& entry) const
 {
     if (!IsUsable(name.text))
-        return false;
+        return HostNotFound;
     entry = SearchEntry{};
-    return FindEntry(path_, name.text, entry.Name) == 0 && DescribeHostEntry(path_, entry);
+    if (const int error = FindEntry(path_, name.text, entry.Name))
+        return error;
+    return DescribeHostEntry(path_, entry) ? 0 : HostNotFound;
 }
 
-std::unique_ptr<FileSource> HostFolder::OpenForLoad(const SearchEntry& entry, StopCheck stopRequested) const
+std::unique_ptr<FileSource> HostFolder::OpenForLoad(const SearchEntry& entry, StopCheck stopRequested,
+                                                    int& error) const
 {
     auto file = std::make_unique<TransferFile>(std::move(stopRequested));
-    if (!file->OpenForLoad(ChildPath(path_, entry.Name)))
+    if (!file->OpenForLoad(ChildPath(path_, entry.Name))) {
+        error = file->OpenError();
         return nullptr;
+    }
     return file;
 }
 
-std::unique_ptr<FileSink> HostFolder::CreateForSave(const C64Name& name, StopCheck stopRequested)
+std::unique_ptr<FileSink> HostFolder::CreateForSave(const C64Name& name, StopCheck stopRequested, int& error)
 {
-    const auto path = PathForCreate(name.text);
-    if (!path)
+    std::string path;
+    if ((error = PathForCreate(name.text, path)) != 0)
         return nullptr;
     auto file = std::make_unique<TransferFile>(std::move(stopRequested));
-    if (!file->Create(*path))
+    if (!file->Create(path)) {
+        error = file->OpenError();
         return nullptr;
+    }
     return file;
 }
 
-bool HostFolder::Delete(const SearchEntry& entry)
+int HostFolder::Delete(const SearchEntry& entry)
 {
-    const auto path = RemovablePath(entry);
-    if (!path)
-        return false;
-    return (entry.Attr & faDirectory) != 0 ? RemoveHostDirectory(*path) : DeleteHostFile(*path);
+    std::string path;
+    if (const int error = RemovablePath(entry, path))
+        return error;
+    return (entry.Attr & faDirectory) != 0 ? RemoveHostDirectory(path) : DeleteHostFile(path);
 }
 
-bool HostFolder::MakeFolder(const C64Name& name)
+int HostFolder::MakeFolder(const C64Name& name)
 {
     // A name that matches an entry in any case names that entry, which
     // cannot be made again.
-    const auto path = PathForCreate(name.text);
-    return path && MakeHostDirectory(*path);
+    std::string path;
+    if (const int error = PathForCreate(name.text, path))
+        return error;
+    return MakeHostDirectory(path);
 }
 
-bool HostFolder::Rename(const SearchEntry& entry, Folder& into, const C64Name& newName)
+int HostFolder::Rename(const SearchEntry& entry, Folder& into, const C64Name& newName)
 {
     const auto* target = dynamic_cast<const HostFolder*>(&into);
     if (target == nullptr)
-        return false;
-    const auto from = RemovablePath(entry);
-    if (!from)
-        return false;
+        return HostBadName;
+    std::string from;
+    if (const int error = RemovablePath(entry, from))
+        return error;
     // An existing entry's spelling comes back here, and the move refuses it.
-    const auto to = target->PathForCreate(newName.text);
-    return to && MoveNoReplace(*from, *to) == 0;
+    std::string to;
+    if (const int error = target->PathForCreate(newName.text, to))
+        return error;
+    return MoveNoReplace(from, to);
 }
 
 // The search gives "." first, in a drive's root as well: the listing passes
@@ -133,33 +144,32 @@ int HostFolder::List(size_t maxEntries, FolderListing& listing) const
     return 0;
 }
 
-std::optional<std::string> HostFolder::PathForCreate(const std::string& name) const
+int HostFolder::PathForCreate(const std::string& name, std::string& path) const
 {
     // Windows accepts no wildcard or other refused character in a name; a
     // file called "data*" could not be loaded by its own name.
     if (!IsUsable(name) || IsDots(name) || HoldsRefusedCharacter(name))
-        return std::nullopt;
-    if (RequireDirectory(path_) != 0)
-        return std::nullopt;
+        return HostBadName;
+    if (const int error = RequireDirectory(path_))
+        return error;
     std::string stored;
     const int error = FindEntry(path_, name, stored);
     if (error == HostNotFound)
         stored = name;
     else if (error != 0)
-        return std::nullopt;
-    return ChildPath(path_, stored);
+        return error;
+    path = ChildPath(path_, stored);
+    return 0;
 }
 
-std::optional<std::string> HostFolder::RemovablePath(const SearchEntry& entry) const
+int HostFolder::RemovablePath(const SearchEntry& entry, std::string& path) const
 {
     // A folder goes only by its own name: "sub\." found by a scratch of
     // "sub\*" must not take sub with it.
     if (!IsUsable(entry.Name) || IsDots(entry.Name))
-        return std::nullopt;
-    std::string path = ChildPath(path_, entry.Name);
-    if (drives_.InUse(path))
-        return std::nullopt;
-    return path;
+        return HostBadName;
+    path = ChildPath(path_, entry.Name);
+    return drives_.InUse(path) ? HostInUse : 0;
 }
 
 } // namespace torvane

@@ -2,7 +2,6 @@
 
 #include "server/folder/Folder.h"
 
-#include <optional>
 #include <string>
 
 namespace torvane {
@@ -24,25 +23,26 @@ public:
     int SearchFirst(SearchRec& rec, const C64Name& pattern, uint32_t allowed) const override;
     int SearchNext(SearchRec& rec) const override;
     void SearchEnd(SearchRec& rec) const override;
-    bool Lookup(const C64Name& name, SearchEntry& entry) const override;
+    int Lookup(const C64Name& name, SearchEntry& entry) const override;
 
-    std::unique_ptr<FileSource> OpenForLoad(const SearchEntry& entry, StopCheck stopRequested) const override;
-    std::unique_ptr<FileSink> CreateForSave(const C64Name& name, StopCheck stopRequested) override;
-    bool Delete(const SearchEntry& entry) override;
-    bool MakeFolder(const C64Name& name) override;
-    bool Rename(const SearchEntry& entry, Folder& into, const C64Name& newName) override;
+    std::unique_ptr<FileSource> OpenForLoad(const SearchEntry& entry, StopCheck stopRequested,
+                                            int& error) const override;
+    std::unique_ptr<FileSink> CreateForSave(const C64Name& name, StopCheck stopRequested, int& error) override;
+    int Delete(const SearchEntry& entry) override;
+    int MakeFolder(const C64Name& name) override;
+    int Rename(const SearchEntry& entry, Folder& into, const C64Name& newName) override;
 
     int List(size_t maxEntries, FolderListing& listing) const override;
 
-    // The host path under which to create `name`: the existing entry's when
-    // one matches without regard to case, else the name as given. nullopt
-    // for a name Windows would not create.
-    std::optional<std::string> PathForCreate(const std::string& name) const;
+    // 0 and `path` at the host path under which to create `name`: the
+    // existing entry's when one matches without regard to case, else the
+    // name as given. An error code for a name Windows would not create.
+    int PathForCreate(const std::string& name, std::string& path) const;
 
 private:
-    // The host path of an entry that may be removed or moved away: never
-    // "." or "..", nor a folder some drive stands in.
-    std::optional<std::string> RemovablePath(const SearchEntry& entry) const;
+    // 0 and `path` at the host path of an entry that may be removed or
+    // moved away: never "." or "..", nor a folder some drive stands in.
+    int RemovablePath(const SearchEntry& entry, std::string& path) const;
 
     const HostFileSystem& drives_;
     std::string path_;

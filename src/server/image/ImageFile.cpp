@@ -42,11 +42,13 @@ std::optional<DiskImage> ReadImageFile(const std::string& hostPath, const DiskFa
     return DiskImage::Open(family, std::move(bytes));
 }
 
-std::unique_ptr<TransferFile> BeginImageReplacement(const std::string& hostPath)
+std::unique_ptr<TransferFile> BeginImageReplacement(const std::string& hostPath, int& error)
 {
     auto file = std::make_unique<TransferFile>();
-    if (!file->CreateReplacement(hostPath))
+    if (!file->CreateReplacement(hostPath)) {
+        error = file->OpenError();
         return nullptr;
+    }
     return file;
 }
 
@@ -56,17 +58,18 @@ void FinishImageReplacement(TransferFile& replacement, const DiskImage& image)
     replacement.Close();
 }
 
-bool ReplaceImageFile(const std::string& hostPath, const DiskImage& image)
+int ReplaceImageFile(const std::string& hostPath, const DiskImage& image)
 {
-    const auto replacement = BeginImageReplacement(hostPath);
+    int error = 0;
+    const auto replacement = BeginImageReplacement(hostPath, error);
     if (!replacement)
-        return false;
+        return error;
     try {
         FinishImageReplacement(*replacement, image);
-    } catch (const FileError&) {
-        return false;
+    } catch (const FileError& failure) {
+        return failure.Code();
     }
-    return true;
+    return 0;
 }
 
 } // namespace torvane

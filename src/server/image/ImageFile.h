@@ -16,14 +16,14 @@ namespace torvane {
 // file cannot be read or holds no image of that family.
 std::optional<DiskImage> ReadImageFile(const std::string& hostPath, const DiskFamily& family);
 
-// The file that is to take the image file's place, beside it; null where
-// the image may not be replaced whole (a read-only file, or a folder that
-// takes no new file).
-std::unique_ptr<TransferFile> BeginImageReplacement(const std::string& hostPath);
+// The file that is to take the image file's place, beside it; null, with
+// the error code in `error`, where the image may not be replaced whole (a
+// read-only file, or a folder that takes no new file).
+std::unique_ptr<TransferFile> BeginImageReplacement(const std::string& hostPath, int& error);
 // Writes `image` into the replacement and puts it in the image file's
 // place. Throws FileError; the image file then stays as it was.
 void FinishImageReplacement(TransferFile& replacement, const DiskImage& image);
-// Both at once: false when the image file stays as it was.
-bool ReplaceImageFile(const std::string& hostPath, const DiskImage& image);
+// Both at once: 0, or the error code when the image file stays as it was.
+int ReplaceImageFile(const std::string& hostPath, const DiskImage& image);
 
 } // namespace torvane

@@ -4,6 +4,7 @@
 #include "diskimage/ImageChanges.h"
 #include "protocol/ListingFormat.h"
 #include "protocol/Petscii.h"
+#include "server/FileError.h"
 #include "server/hostfs/HostCalls.h"
 #include "server/image/ImageFile.h"
 #include "server/image/ImageSave.h"
@@ -83,62 +84,75 @@ void ImageFolder::SearchEnd(SearchRec& rec) const
     rec.open = false;
 }
 
-bool ImageFolder::Lookup(const C64Name& name, SearchEntry& entry) const
+int ImageFolder::Lookup(const C64Name& name, SearchEntry& entry) const
 {
     SearchRec rec;
     // A name given whole: its wildcards match only themselves.
     if (!IsStorableName(name.petscii) || SearchFirst(rec, name, 0) != 0)
-        return false;
+        return HostNotFound;
     entry = rec;
-    return true;
+    return 0;
 }
 
-std::unique_ptr<FileSource> ImageFolder::OpenForLoad(const SearchEntry& entry, StopCheck) const
+// A chain that breaks is a file that cannot be found.
+std::unique_ptr<FileSource> ImageFolder::OpenForLoad(const SearchEntry& entry, StopCheck, int& error) const
 {
     const auto found = EntryOf(entry);
-    if (!found)
+    const ChainWalk chain = found ? WalkChain(*image_, found->start) : ChainWalk{};
+    if (!chain.complete) {
+        error = HostNotFound;
         return nullptr;
-    const ChainWalk chain = WalkChain(*image_, found->start);
-    if (!chain.complete)
-        return nullptr;
+    }
     return std::make_unique<LoadedFile>(ChainData(*image_, chain));
 }
 
-std::unique_ptr<FileSink> ImageFolder::CreateForSave(const C64Name& name, StopCheck)
+std::unique_ptr<FileSink> ImageFolder::CreateForSave(const C64Name& name, StopCheck, int& error)
 {
-    if (!image_ || !IsStorableName(name.petscii))
+    if (!image_ || !IsStorableName(name.petscii)) {
+        error = image_ ? HostBadName : HostNotFound;
         return nullptr;
+    }
     const auto room = RoomForSave(*image_, name.petscii);
-    if (!room)
+    if (!room) {
+        error = SaveRefusal(name.petscii);
         return nullptr;
-    auto replacement = BeginImageReplacement(path_);
+    }
+    auto replacement = BeginImageReplacement(path_, error);
     if (!replacement)
         return nullptr;
     return std::make_unique<ImageSave>(path_, family_, name.petscii, *room, std::move(replacement));
 }
 
-bool ImageFolder::Delete(const SearchEntry& entry)
+int ImageFolder::Delete(const SearchEntry& entry)
 {
     const auto found = EntryOf(entry);
     if (!found)
-        return false;
+        return HostNotFound;
     DiskImage changed = *image_;
-    return ScratchFile(changed, *found) && ReplaceImageFile(path_, changed);
+    if (!ScratchFile(changed, *found))
+        return HostAccessDenied;
+    return ReplaceImageFile(path_, changed);
 }
 
-bool ImageFolder::MakeFolder(const C64Name&)
+int ImageFolder::MakeFolder(const C64Name&)
 {
-    return false;
+    return HostAccessDenied;
 }
 
-bool ImageFolder::Rename(const SearchEntry& entry, Folder& into, const C64Name& newName)
+int ImageFolder::Rename(const SearchEntry& entry, Folder& into, const C64Name& newName)
 {
     const auto* target = dynamic_cast<const ImageFolder*>(&into);
+    if (target == nullptr || target->path_ != path_ || !IsStorableName(newName.petscii))
+        return HostBadName;
     const auto found = EntryOf(entry);
-    if (target == nullptr || target->path_ != path_ || !found || !IsStorableName(newName.petscii))
-        return false;
+    if (!found)
+        return HostNotFound;
+    if (image_->IsWriteProtected())
+        return HostAccessDenied;
     DiskImage changed = *image_;
-    return RenameFile(changed, *found, newName.petscii) && ReplaceImageFile(path_, changed);
+    if (!RenameFile(changed, *found, newName.petscii))
+        return HostExists;
+    return ReplaceImageFile(path_, changed);
 }
 
 int ImageFolder::List(size_t maxEntries, FolderListing& listing) const
@@ -160,6 +174,14 @@ int ImageFolder::List(size_t maxEntries, FolderListing& listing) const
     listing.totalNumber = BlocksFree(*image_);
     listing.totalText = ImageListTotalText();
     return 0;
+}
+
+int ImageFolder::SaveRefusal(const std::string& name) const
+{
+    const auto old = EntryToReplace(*image_, name);
+    if (image_->IsWriteProtected() || (old && old->IsLocked()))
+        return HostAccessDenied;
+    return FileError::DiskFull().Code();
 }
 
 std::optional<DirectoryEntry> ImageFolder::EntryOf(const SearchEntry& entry) const

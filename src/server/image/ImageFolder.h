@@ -26,21 +26,24 @@ public:
     int SearchFirst(SearchRec& rec, const C64Name& pattern, uint32_t allowed) const override;
     int SearchNext(SearchRec& rec) const override;
     void SearchEnd(SearchRec& rec) const override;
-    bool Lookup(const C64Name& name, SearchEntry& entry) const override;
+    int Lookup(const C64Name& name, SearchEntry& entry) const override;
 
-    std::unique_ptr<FileSource> OpenForLoad(const SearchEntry& entry, StopCheck stopRequested) const override;
-    std::unique_ptr<FileSink> CreateForSave(const C64Name& name, StopCheck stopRequested) override;
-    bool Delete(const SearchEntry& entry) override;
+    std::unique_ptr<FileSource> OpenForLoad(const SearchEntry& entry, StopCheck stopRequested, int& error) const override;
+    std::unique_ptr<FileSink> CreateForSave(const C64Name& name, StopCheck stopRequested, int& error) override;
+    int Delete(const SearchEntry& entry) override;
     // An image holds no folders.
-    bool MakeFolder(const C64Name& name) override;
+    int MakeFolder(const C64Name& name) override;
     // Within this image only.
-    bool Rename(const SearchEntry& entry, Folder& into, const C64Name& newName) override;
+    int Rename(const SearchEntry& entry, Folder& into, const C64Name& newName) override;
 
     int List(size_t maxEntries, FolderListing& listing) const override;
 
 private:
     // The closed entry a search or lookup reported, still there.
     std::optional<DirectoryEntry> EntryOf(const SearchEntry& entry) const;
+    // Why a save of `name` is refused: the disk or the file it would go
+    // over is protected, or the directory has no room.
+    int SaveRefusal(const std::string& name) const;
 
     std::string path_;
     const DiskFamily& family_;

@@ -30,16 +30,28 @@ int OpenBlocking(const std::string& hostPath, int flags)
 // anything), or an entry that is no file; it allows a character device, as
 // it allows NUL. A dangling link is refused rather than followed to create
 // its target elsewhere.
+// A refused one sets errno to the reason.
 enum class SaveTarget { NewName, File, Device, Refused };
+
+SaveTarget Refused(int reason)
+{
+    errno = reason;
+    return SaveTarget::Refused;
+}
 
 SaveTarget FindSaveTarget(const std::string& hostPath)
 {
     struct stat st {};
-    if (::stat(hostPath.c_str(), &st) != 0)
-        return errno == ENOENT && ::lstat(hostPath.c_str(), &st) != 0 ? SaveTarget::NewName : SaveTarget::Refused;
+    if (::stat(hostPath.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            return SaveTarget::Refused;
+        return ::lstat(hostPath.c_str(), &st) != 0 ? SaveTarget::NewName : Refused(ENOENT);
+    }
+    if (S_ISDIR(st.st_mode))
+        return Refused(EISDIR);
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return SaveTarget::Refused;
-    return S_ISREG(st.st_mode) ? SaveTarget::File : S_ISCHR(st.st_mode) ? SaveTarget::Device : SaveTarget::Refused;
+        return Refused(EACCES);
+    return S_ISREG(st.st_mode) ? SaveTarget::File : S_ISCHR(st.st_mode) ? SaveTarget::Device : Refused(EINVAL);
 }
 
 } // namespace
@@ -63,13 +75,16 @@ bool TransferFile::OpenForLoad(const std::string& hostPath)
 {
     Abandon();
     moved_ = 0;
+    openError_ = ENOENT;
     if (hostPath.empty())
         return false;
     const int fd = OpenBlocking(hostPath, O_RDONLY);
+    openError_ = errno;
     if (fd < 0)
         return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        openError_ = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
         return false;
     }
@@ -93,18 +108,24 @@ bool TransferFile::CreateFor(const std::string& hostPath, Placing placing)
     Abandon();
     moved_ = 0;
     auto file = std::make_unique<OpenFile>();
+    errno = ENOENT;
     const SaveTarget target = hostPath.empty() ? SaveTarget::Refused : FindSaveTarget(hostPath);
-    if (placing == Placing::ReplaceOnly && target != SaveTarget::File)
+    // Only an existing file has a place to be put in.
+    if (placing == Placing::ReplaceOnly && target != SaveTarget::File && target != SaveTarget::Refused) {
+        openError_ = target == SaveTarget::NewName ? ENOENT : EACCES;
         return false;
+    }
     switch (target) {
-    case SaveTarget::Refused: return false;
+    case SaveTarget::Refused: openError_ = errno; return false;
     // O_EXCL: a file that has appeared since is not emptied.
     case SaveTarget::NewName: file->fd = OpenBlocking(hostPath, O_WRONLY | O_CREAT | O_EXCL); break;
     case SaveTarget::Device: file->fd = OpenBlocking(hostPath, O_WRONLY); break;
     case SaveTarget::File:
         // Replacing is not a way round the file's own permissions.
-        if (::faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) != 0)
+        if (::faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) != 0) {
+            openError_ = errno;
             return false;
+        }
         file->fd = file->replacement.Begin(hostPath);
         // A folder that takes no replacement may still let the file be
         // written; any other failure (a full disk) refuses the save.
@@ -112,8 +133,10 @@ bool TransferFile::CreateFor(const std::string& hostPath, Placing placing)
             file->fd = file->overwrite.Begin(hostPath);
         break;
     }
-    if (file->fd < 0)
+    if (file->fd < 0) {
+        openError_ = errno;
         return false;
+    }
     open_ = std::move(file);
     return true;
 }

@@ -1,7 +1,8 @@
 #include "server/win32/DeferredOverwrite.h"
 
-#include "server/hostfs/win32/Win32Names.h"
+#include "server/hostfs/win32/WideNames.h"
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -12,18 +13,20 @@ namespace {
 constexpr DWORD CopyChunk = 64 * 1024;
 
 // A file of its own in the temporary folder, removed when it is closed.
+// The wide calls reach a temporary folder whose name the code page cannot
+// spell (a user's name in another script).
 HANDLE CreateAsideFile()
 {
-    char folder[MAX_PATH + 1];
-    char name[MAX_PATH];
-    const DWORD length = GetTempPathA(sizeof folder, folder);
-    if (length == 0 || length >= sizeof folder || GetTempFileNameA(folder, "tvn", 0, name) == 0)
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t name[MAX_PATH];
+    const DWORD length = GetTempPathW(std::size(folder), folder);
+    if (length == 0 || length >= std::size(folder) || GetTempFileNameW(folder, L"tvn", 0, name) == 0)
         return INVALID_HANDLE_VALUE;
-    const HANDLE file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+    const HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        DeleteFileA(name);
+        DeleteFileW(name);
         SetLastError(error);
     }
     return file;
@@ -76,7 +79,7 @@ DWORD WriteOver(HANDLE target, HANDLE content)
 HANDLE DeferredOverwrite::Begin(const std::string& target)
 {
     Discard();
-    const HANDLE old = CreateFileA(LongPath(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    const HANDLE old = CreateFileW(LongPath(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                    OPEN_EXISTING, 0, nullptr);
     if (old == INVALID_HANDLE_VALUE)
         return old;

@@ -1,7 +1,7 @@
 #include "server/TransferFile.h"
 
 #include "server/FileError.h"
-#include "server/hostfs/win32/Win32Names.h"
+#include "server/hostfs/win32/WideNames.h"
 #include "server/win32/DeferredOverwrite.h"
 
 #include <random>
@@ -30,7 +30,7 @@ HANDLE CreateTemporaryBeside(const std::string& target, std::string& temp)
     std::mt19937 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = folder + '.' + name + '.' + std::to_string(random() % 1000000) + TempSuffix;
-        const HANDLE file = CreateFileA(LongPath(temp).c_str(), GENERIC_WRITE, Sharing, nullptr, CREATE_NEW,
+        const HANDLE file = CreateFileW(LongPath(temp).c_str(), GENERIC_WRITE, Sharing, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
             return file;
@@ -38,12 +38,12 @@ HANDLE CreateTemporaryBeside(const std::string& target, std::string& temp)
     return INVALID_HANDLE_VALUE;
 }
 
-// ReplaceFileA takes the old file out of its folder, which the file's own
+// ReplaceFileW takes the old file out of its folder, which the file's own
 // rights, or a program that holds it open, may refuse where they let it be
 // written.
 bool MayBeReplaced(const std::string& target)
 {
-    const HANDLE file = CreateFileA(LongPath(target).c_str(), DELETE, Sharing | FILE_SHARE_DELETE, nullptr,
+    const HANDLE file = CreateFileW(LongPath(target).c_str(), DELETE, Sharing | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
@@ -71,7 +71,7 @@ struct TransferFile::OpenFile {
         if (handle != INVALID_HANDLE_VALUE)
             CloseHandle(handle);
         if (!temp.empty())
-            DeleteFileA(LongPath(temp).c_str());
+            DeleteFileW(LongPath(temp).c_str());
     }
 };
 
@@ -87,10 +87,12 @@ bool TransferFile::OpenForLoad(const std::string& hostPath)
 {
     Abandon();
     moved_ = 0;
+    openError_ = ERROR_FILE_NOT_FOUND;
     if (hostPath.empty())
         return false;
     auto file = std::make_unique<OpenFile>();
-    file->handle = CreateFileA(LongPath(hostPath).c_str(), GENERIC_READ, Sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+    file->handle = CreateFileW(LongPath(hostPath).c_str(), GENERIC_READ, Sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+    openError_ = file->handle == INVALID_HANDLE_VALUE ? int(GetLastError()) : ERROR_INVALID_FUNCTION;
     if (file->handle == INVALID_HANDLE_VALUE || GetFileType(file->handle) != FILE_TYPE_DISK)
         return false;
     open_ = std::move(file);
@@ -114,15 +116,18 @@ bool TransferFile::CreateFor(const std::string& hostPath, Placing placing)
 {
     Abandon();
     moved_ = 0;
+    openError_ = ERROR_FILE_NOT_FOUND;
     if (hostPath.empty())
         return false;
     auto file = std::make_unique<OpenFile>();
-    const DWORD attributes = GetFileAttributesA(LongPath(hostPath).c_str());
+    const DWORD attributes = GetFileAttributesW(LongPath(hostPath).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND || placing == Placing::ReplaceOnly)
+        openError_ = int(GetLastError());
+        if (openError_ != ERROR_FILE_NOT_FOUND || placing == Placing::ReplaceOnly)
             return false;
-        file->handle = CreateFileA(LongPath(hostPath).c_str(), GENERIC_WRITE, Sharing, nullptr, CREATE_NEW, 0, nullptr);
+        file->handle = CreateFileW(LongPath(hostPath).c_str(), GENERIC_WRITE, Sharing, nullptr, CREATE_NEW, 0, nullptr);
     } else {
+        openError_ = ERROR_ACCESS_DENIED;
         if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
             return false;
         if (MayBeReplaced(hostPath))
@@ -136,11 +141,13 @@ bool TransferFile::CreateFor(const std::string& hostPath, Placing placing)
             file->temp.clear();
             // A folder that takes no replacement may still let the file be
             // written; any other failure (a full disk) refuses the save.
-            if (GetLastError() != ERROR_ACCESS_DENIED || placing == Placing::ReplaceOnly)
+            openError_ = int(GetLastError());
+            if (openError_ != ERROR_ACCESS_DENIED || placing == Placing::ReplaceOnly)
                 return false;
             file->handle = file->overwrite.Begin(hostPath);
         }
     }
+    openError_ = file->handle == INVALID_HANDLE_VALUE ? int(GetLastError()) : ERROR_INVALID_FUNCTION;
     if (file->handle == INVALID_HANDLE_VALUE || GetFileType(file->handle) != FILE_TYPE_DISK)
         return false;
     open_ = std::move(file);
@@ -174,7 +181,7 @@ void TransferFile::Write(std::span<const uint8_t> bytes)
 }
 
 // The new content takes the old file's place with the old file's attributes
-// (ReplaceFileA keeps them on Windows; Wine does not, so they are set first).
+// (ReplaceFileW keeps them on Windows; Wine does not, so they are set first).
 void TransferFile::Close()
 {
     if (!open_)
@@ -188,9 +195,9 @@ void TransferFile::Close()
     if (!CloseHandle(std::exchange(file->handle, INVALID_HANDLE_VALUE)) && error == 0)
         error = GetLastError();
     if (error == 0 && !file->temp.empty()) {
-        const std::string temp = LongPath(file->temp);
-        if (!SetFileAttributesA(temp.c_str(), file->targetAttributes) ||
-            !ReplaceFileA(LongPath(file->target).c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+        const std::wstring temp = LongPath(file->temp);
+        if (!SetFileAttributesW(temp.c_str(), file->targetAttributes) ||
+            !ReplaceFileW(LongPath(file->target).c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                           nullptr, nullptr))
             error = GetLastError();
         else

@@ -69,14 +69,14 @@ private:
 
 TEST_F(HostChanges, MakeDirectoryRefusesEveryNameThatExistsInAnyCase)
 {
-    EXPECT_TRUE(MakeFolderNamed(fs, "new"));
+    EXPECT_EQ(MakeFolderNamed(fs, "new"), 0);
     EXPECT_TRUE(std::filesystem::is_directory(Under("new")));
-    EXPECT_TRUE(MakeFolderNamed(fs, "games\\arcade\\deep\\"));
+    EXPECT_EQ(MakeFolderNamed(fs, "games\\arcade\\deep\\"), 0);
     EXPECT_TRUE(std::filesystem::is_directory(Under("Games/Arcade/deep")));
 
     for (const char* refused : {"GAMES", "new", "Old.prg", "longfi~1.prg", "", "\\", "nosuch\\new", "old.prg\\new", "new*",
                                 "..", "q:new"})
-        EXPECT_FALSE(MakeFolderNamed(fs, refused)) << refused;
+        EXPECT_NE(MakeFolderNamed(fs, refused), 0) << refused;
 }
 
 TEST_F(HostChanges, RemoveDirectoryTakesOnlyAnEmptyFolderNamedByItself)
@@ -96,17 +96,17 @@ TEST_F(HostChanges, RemoveDirectoryTakesOnlyAnEmptyFolderNamedByItself)
 TEST_F(HostChanges, TheCurrentFolderAndWhatHoldsItStayPut)
 {
     std::filesystem::create_directory(Under("Games/Arcade/Empty"));
-    ASSERT_TRUE(fs.ChangeDirectory("games\\arcade\\empty"));
+    ASSERT_EQ(fs.ChangeDirectory("games\\arcade\\empty"), 0);
     for (const char* held : {".", "\\games\\arcade\\empty", "..\\..\\..\\games"}) {
         EXPECT_FALSE(RemoveFolderNamed(fs, held)) << held;
-        EXPECT_FALSE(RenameNamed(fs, held, "\\moved")) << held;
+        EXPECT_NE(RenameNamed(fs, held, "\\moved"), 0) << held;
     }
     EXPECT_TRUE(std::filesystem::is_directory(Under("Games/Arcade/Empty")));
     EXPECT_FALSE(Exists("moved"));
     EXPECT_EQ(fs.CurrentDirectory(), Under("Games/Arcade/Empty"));
 
-    ASSERT_TRUE(fs.ChangeDirectory("\\"));
-    EXPECT_TRUE(RenameNamed(fs, "games\\arcade\\empty", "moved"));
+    ASSERT_EQ(fs.ChangeDirectory("\\"), 0);
+    EXPECT_EQ(RenameNamed(fs, "games\\arcade\\empty", "moved"), 0);
 }
 
 // A folder mapped to a drive is that drive's root wherever it is reached
@@ -119,11 +119,11 @@ TEST_F(HostChanges, ADrivesRootStaysPutWhenReachedFromAnotherDrive)
     HostFileSystem mapped(dir.path().string(), drives);
     const Tree before = TreeSnapshot(dir.path());
     EXPECT_FALSE(RemoveFolderNamed(mapped, "empty"));
-    EXPECT_FALSE(RenameNamed(mapped, "games", "moved"));
-    EXPECT_FALSE(RenameNamed(mapped, "g:..", "moved"));
+    EXPECT_NE(RenameNamed(mapped, "games", "moved"), 0);
+    EXPECT_NE(RenameNamed(mapped, "g:..", "moved"), 0);
     EXPECT_EQ(TreeSnapshot(dir.path()), before);
-    EXPECT_TRUE(mapped.ChangeDirectory("g:"));
-    EXPECT_TRUE(mapped.ChangeDirectory("e:"));
+    EXPECT_EQ(mapped.ChangeDirectory("g:"), 0);
+    EXPECT_EQ(mapped.ChangeDirectory("e:"), 0);
 }
 
 TEST_F(HostChanges, DeleteFileRefusesFoldersAndReadOnlyFiles)
@@ -147,12 +147,12 @@ TEST_F(HostChanges, RenameNeverReplaces)
              {"new", "old.prg"}, {"GAMES", "old.prg"}, {"longfi~1.prg", "old.prg"}, {"old.prg", "old.prg"},
              {"x", "nosuch"}, {"", "old.prg"}, {"x", ""}, {"games\\arcade\\x", "games"}, {"nosuch\\x", "old.prg"},
              {"x*", "old.prg"}})
-        EXPECT_FALSE(RenameNamed(fs, oldName, newName)) << oldName << " to " << newName;
+        EXPECT_NE(RenameNamed(fs, oldName, newName), 0) << oldName << " to " << newName;
     EXPECT_EQ(TreeSnapshot(dir.path()), before);
 
-    EXPECT_TRUE(RenameNamed(fs, "old.prg", "games\\arcade\\moved.prg"));
+    EXPECT_EQ(RenameNamed(fs, "old.prg", "games\\arcade\\moved.prg"), 0);
     EXPECT_EQ(dir.Read("Games/Arcade/moved.prg"), AsBytes("old"));
-    EXPECT_TRUE(RenameNamed(fs, "GAMES\\ARCADE", "arcade"));
+    EXPECT_EQ(RenameNamed(fs, "GAMES\\ARCADE", "arcade"), 0);
     EXPECT_EQ(dir.Read("arcade/moved.prg"), AsBytes("old"));
 }
 
@@ -168,7 +168,7 @@ TEST_F(HostChanges, AcrossFileSystemsAFileIsCopiedThenRemovedAndAFolderStays)
     struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
     ::utimensat(AT_FDCWD, Under("old.prg").c_str(), times, 0);
 
-    EXPECT_TRUE(RenameNamed(mapped, "old.prg", "o:moved.prg"));
+    EXPECT_EQ(RenameNamed(mapped, "old.prg", "o:moved.prg"), 0);
     EXPECT_FALSE(Exists("old.prg"));
     const std::string moved = other.path() + "/moved.prg";
     struct stat st {};
@@ -179,8 +179,8 @@ TEST_F(HostChanges, AcrossFileSystemsAFileIsCopiedThenRemovedAndAFolderStays)
 
     // Never over an existing name, and never a folder.
     dir.Write("old.prg", AsBytes("second"));
-    EXPECT_FALSE(RenameNamed(mapped, "old.prg", "o:MOVED.PRG"));
-    EXPECT_FALSE(RenameNamed(mapped, "games", "o:games"));
+    EXPECT_NE(RenameNamed(mapped, "old.prg", "o:MOVED.PRG"), 0);
+    EXPECT_NE(RenameNamed(mapped, "games", "o:games"), 0);
     EXPECT_EQ(dir.Read("old.prg"), AsBytes("second"));
     EXPECT_EQ(dir.Read("Games/Pacman.prg"), AsBytes("pacman"));
     EXPECT_EQ(TreeSnapshot(other.path()), (Tree{{"moved.prg", "old"}}));

@@ -67,8 +67,8 @@ TEST(DriveMap, TakesALetterOfEitherCaseAndAFolder)
 TEST_F(HostResolve, ADiskImageIsEnteredByItsAliasAsWell)
 {
     dir.Write("Collection Of Games.d64", ImageFixtureBytes("listing.d64"));
-    ASSERT_TRUE(fs.ChangeDirectory("collec~1.d64"));
+    ASSERT_EQ(fs.ChangeDirectory("collec~1.d64"), 0);
     EXPECT_EQ(fs.CurrentDirectory(), Under("Collection Of Games.d64"));
-    EXPECT_TRUE(fs.ChangeDirectory(".."));
+    EXPECT_EQ(fs.ChangeDirectory(".."), 0);
     EXPECT_EQ(fs.CurrentDirectory(), dir.path().string());
 }

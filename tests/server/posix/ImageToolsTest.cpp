@@ -1,4 +1,5 @@
 #include "diskimage/Bam.h"
+#include "server/hostfs/HostCalls.h"
 #include "support/ChildProcess.h"
 #include "support/ServedImage.h"
 #include "support/TransferWire.h"
@@ -53,8 +54,9 @@ std::vector<uint8_t> Extracted(const ServedImage& image, const std::string& file
 
 void Save(Folder& folder, const std::string& petscii, const std::vector<uint8_t>& content)
 {
-    const auto sink = folder.CreateForSave(C64Name::FromPetscii(petscii), {});
-    ASSERT_TRUE(sink);
+    int error = 0;
+    const auto sink = folder.CreateForSave(C64Name::FromPetscii(petscii), {}, error);
+    ASSERT_TRUE(sink) << error;
     for (size_t at = 0; at < content.size(); at += 255)
         sink->Write(std::span(content).subspan(at, std::min<size_t>(255, content.size() - at)));
     sink->Close();
@@ -84,9 +86,9 @@ void ChangeAsAUserWould(const ServedImage& image, const std::string& replaced, c
         Save(folder, replaced, Pattern(700, 5));
     }
     ImageFolder folder = image.Folder();
-    ASSERT_TRUE(folder.Delete(Found(folder, scratched)));
+    ASSERT_EQ(folder.Delete(Found(folder, scratched)), 0);
     ImageFolder again = image.Folder();
-    ASSERT_TRUE(again.Rename(Found(again, "TINY"), again, C64Name::FromPetscii("RENAMED")));
+    ASSERT_EQ(again.Rename(Found(again, "TINY"), again, C64Name::FromPetscii("RENAMED")), 0);
 }
 
 // What cc1541 takes as no valid CBM DOS in listing.d64: a DEL file's
@@ -95,7 +97,7 @@ void ScratchWhatCc1541Refuses(const ServedImage& image)
 {
     for (const char* name : {"GONE", "ODD"}) {
         ImageFolder folder = image.Folder();
-        ASSERT_TRUE(folder.Delete(Found(folder, name)));
+        ASSERT_EQ(folder.Delete(Found(folder, name)), 0);
     }
 }
 
@@ -170,9 +172,12 @@ TEST(ImageTools, AnImageInAFolderThatTakesNoTemporaryFileIsNeverChanged)
         if (!BecomeNobody())
             return 2;
         ImageFolder folder = image.Folder();
-        if (folder.OpenError() != 0 || !folder.OpenForLoad(Found(folder, "HELLO"), {}))
+        int error = 0;
+        if (folder.OpenError() != 0 || !folder.OpenForLoad(Found(folder, "HELLO"), {}, error))
             return 3;
-        return folder.CreateForSave(C64Name::FromPetscii("NEW"), {}) || folder.Delete(Found(folder, "HELLO")) ? 4 : 0;
+        if (folder.CreateForSave(C64Name::FromPetscii("NEW"), {}, error) || error != HostAccessDenied)
+            return 4;
+        return folder.Delete(Found(folder, "HELLO")) == HostAccessDenied ? 0 : 5;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(image.Bytes(), ImageFixtureBytes("listing.d64"));

@@ -18,7 +18,7 @@ TEST(Listing, RemovedCurrentDirectoryIsAnsweredAndServingGoesOn)
     h.Feed(Bytes({0x10}));
     h.FeedPacket(ptLoad, AsBytes("$"));
     std::filesystem::create_directory(h.dir.path() / "gone");
-    ASSERT_TRUE(h.files.ChangeDirectory("gone"));
+    ASSERT_EQ(h.files.ChangeDirectory("gone"), 0);
     std::filesystem::remove(h.dir.path() / "gone");
     h.RunUntilQuiet();
 

@@ -67,6 +67,6 @@ TEST(RefusedNames, ASaveOrAFolderUnderSuchANameIsRefused)
     RefusedNames test;
     for (const char* name : {"new:name", "new\"name", "new<name", "new|name", "new\x1fname"}) {
         EXPECT_EQ(PathForCreate(test.h.files, name), std::nullopt) << name;
-        EXPECT_FALSE(MakeFolderNamed(test.h.files, name)) << name;
+        EXPECT_NE(MakeFolderNamed(test.h.files, name), 0) << name;
     }
 }

@@ -31,6 +31,6 @@ TEST(Roots, ALinkInTheServedFolderIsFollowed)
     change.h.RunUntilQuiet();
     EXPECT_EQ(change.h.Port().output, Concat({{0xEF}, OkWire}));
     EXPECT_EQ(change.h.files.CurrentDirectory(), (change.served / "Linked").string());
-    ASSERT_TRUE(change.h.files.ChangeDirectory(".."));
+    ASSERT_EQ(change.h.files.ChangeDirectory(".."), 0);
     EXPECT_EQ(change.h.files.CurrentDirectory(), change.served.string());
 }

@@ -8,6 +8,11 @@ namespace torvane {
 
 const int HostNotFound = ENOENT;
 const int HostNoDrive = ENODEV;
+const int HostExists = EEXIST;
+const int HostInUse = EBUSY;
+const int HostAccessDenied = EACCES;
+const int HostBadName = EINVAL;
+const int HostNotADirectory = ENOTDIR;
 
 namespace {
 
@@ -31,28 +36,34 @@ int RequireDirectory(const std::string& hostPath)
 }
 
 // What entering it takes, as a chdir() would check.
-bool MayEnter(const std::string& hostPath)
+int MayEnter(const std::string& hostPath)
 {
-    return RequireDirectory(hostPath) == 0 && ::access(hostPath.c_str(), X_OK) == 0;
+    if (const int error = RequireDirectory(hostPath))
+        return error;
+    return ::access(hostPath.c_str(), X_OK) == 0 ? 0 : errno;
 }
 
-bool MakeHostDirectory(const std::string& hostPath)
+int MakeHostDirectory(const std::string& hostPath)
 {
-    return ::mkdir(hostPath.c_str(), 0777) == 0;
+    return ::mkdir(hostPath.c_str(), 0777) == 0 ? 0 : errno;
 }
 
 // rmdir() refuses a link to a directory as well.
-bool RemoveHostDirectory(const std::string& hostPath)
+int RemoveHostDirectory(const std::string& hostPath)
 {
-    return ::rmdir(hostPath.c_str()) == 0;
+    return ::rmdir(hostPath.c_str()) == 0 ? 0 : errno;
 }
 
-bool DeleteHostFile(const std::string& hostPath)
+int DeleteHostFile(const std::string& hostPath)
 {
     struct stat st {};
-    if (::lstat(hostPath.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || IsReadOnly(hostPath))
-        return false;
-    return ::unlink(hostPath.c_str()) == 0;
+    if (::lstat(hostPath.c_str(), &st) != 0)
+        return errno;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (IsReadOnly(hostPath))
+        return EACCES;
+    return ::unlink(hostPath.c_str()) == 0 ? 0 : errno;
 }
 
 } // namespace torvane

@@ -2,6 +2,7 @@
 
 #include "server/hostfs/HostPath.h"
 #include "server/hostfs/win32/Win32Names.h"
+#include "server/hostfs/win32/WideNames.h"
 
 #include <windows.h>
 
@@ -13,12 +14,12 @@ int FindEntry(const std::string& directory, const std::string& component, std::s
 {
     if (!IsWindowsName(component, false))
         return ERROR_INVALID_NAME;
-    WIN32_FIND_DATAA data;
-    const HANDLE search = FindFirstFileA(LongPath(ChildPath(directory, component)).c_str(), &data);
+    WIN32_FIND_DATAW data;
+    const HANDLE search = FindFirstFileW(LongPath(ChildPath(directory, component)).c_str(), &data);
     if (search == INVALID_HANDLE_VALUE)
         return int(GetLastError());
     FindClose(search);
-    found = data.cFileName;
+    found = AnsiName(data.cFileName);
     return 0;
 }
 

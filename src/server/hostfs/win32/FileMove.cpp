@@ -1,6 +1,6 @@
 #include "server/hostfs/FileMove.h"
 
-#include "server/hostfs/win32/Win32Names.h"
+#include "server/hostfs/win32/WideNames.h"
 
 #include <windows.h>
 
@@ -11,7 +11,7 @@ namespace torvane {
 // only once the copy is complete.
 int MoveNoReplace(const std::string& from, const std::string& to)
 {
-    if (MoveFileExA(LongPath(from).c_str(), LongPath(to).c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
+    if (MoveFileExW(LongPath(from).c_str(), LongPath(to).c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
         return 0;
     return int(GetLastError());
 }

@@ -1,6 +1,6 @@
 #include "server/hostfs/HostCalls.h"
 
-#include "server/hostfs/win32/Win32Names.h"
+#include "server/hostfs/win32/WideNames.h"
 
 #include <windows.h>
 
@@ -8,12 +8,17 @@ namespace torvane {
 
 const int HostNotFound = ERROR_FILE_NOT_FOUND;
 const int HostNoDrive = ERROR_INVALID_DRIVE;
+const int HostExists = ERROR_ALREADY_EXISTS;
+const int HostInUse = ERROR_BUSY;
+const int HostAccessDenied = ERROR_ACCESS_DENIED;
+const int HostBadName = ERROR_INVALID_NAME;
+const int HostNotADirectory = ERROR_DIRECTORY;
 
 namespace {
 
 DWORD AttributesOf(const std::string& hostPath)
 {
-    return GetFileAttributesA(LongPath(hostPath).c_str());
+    return GetFileAttributesW(LongPath(hostPath).c_str());
 }
 
 } // namespace
@@ -26,30 +31,32 @@ int RequireDirectory(const std::string& hostPath)
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : ERROR_DIRECTORY;
 }
 
-bool MayEnter(const std::string& hostPath)
+int MayEnter(const std::string& hostPath)
 {
-    return RequireDirectory(hostPath) == 0;
+    return RequireDirectory(hostPath);
 }
 
-bool MakeHostDirectory(const std::string& hostPath)
+int MakeHostDirectory(const std::string& hostPath)
 {
-    return CreateDirectoryA(LongPath(hostPath).c_str(), nullptr) != 0;
+    return CreateDirectoryW(LongPath(hostPath).c_str(), nullptr) != 0 ? 0 : int(GetLastError());
 }
 
-bool RemoveHostDirectory(const std::string& hostPath)
+int RemoveHostDirectory(const std::string& hostPath)
 {
-    return RemoveDirectoryA(LongPath(hostPath).c_str()) != 0;
+    return RemoveDirectoryW(LongPath(hostPath).c_str()) != 0 ? 0 : int(GetLastError());
 }
 
-// DeleteFileA refuses a read-only file itself; the attribute is checked here
+// DeleteFileW refuses a read-only file itself; the attribute is checked here
 // as well, so that the rule holds where the system does not enforce it (Wine
 // run by root).
-bool DeleteHostFile(const std::string& hostPath)
+int DeleteHostFile(const std::string& hostPath)
 {
     const DWORD attributes = AttributesOf(hostPath);
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
-        return false;
-    return DeleteFileA(LongPath(hostPath).c_str()) != 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return int(GetLastError());
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
+        return ERROR_ACCESS_DENIED;
+    return DeleteFileW(LongPath(hostPath).c_str()) != 0 ? 0 : int(GetLastError());
 }
 
 } // namespace torvane

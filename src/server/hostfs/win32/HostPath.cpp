@@ -1,5 +1,7 @@
 #include "server/hostfs/HostPath.h"
 
+#include "server/hostfs/win32/WideNames.h"
+
 #include <windows.h>
 
 namespace torvane {
@@ -22,12 +24,16 @@ bool IsSameOrBelow(const std::string& path, const std::string& folder)
 }
 
 // "games", "Z:/tmp/x/", "\\server\share\c64" -> "Z:\tmp\games", "Z:\tmp\x",
-// "\\server\share\c64"; a drive's root keeps its separator.
+// "\\server\share\c64"; a drive's root keeps its separator. The wide call
+// takes a folder longer than MAX_PATH.
 std::string AbsoluteFolder(const std::string& folder)
 {
-    char full[MAX_PATH];
-    const DWORD length = GetFullPathNameA(folder.c_str(), sizeof full, full, nullptr);
-    std::string absolute = length > 0 && length < sizeof full ? std::string(full, length) : folder;
+    const std::wstring wide = WideName(folder);
+    std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), DWORD(full.size()), full.data(), nullptr);
+    std::string absolute = folder;
+    if (length > 0 && length < full.size())
+        absolute = AnsiName(std::wstring_view(full.data(), length));
     while (absolute.size() > 3 && absolute.back() == '\\')
         absolute.pop_back();
     return absolute;

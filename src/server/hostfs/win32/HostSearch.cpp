@@ -4,9 +4,10 @@
 #include "server/hostfs/HostPath.h"
 #include "server/hostfs/Wildcard.h"
 #include "server/hostfs/win32/Win32Names.h"
+#include "server/hostfs/win32/WideNames.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cwchar>
 #include <windows.h>
 
 namespace torvane {
@@ -15,16 +16,18 @@ namespace {
 
 constexpr uint32_t Excludable = faHidden | faSysFile | faVolumeId | faDirectory;
 
-bool IsDots(const char* name)
+bool IsDots(const wchar_t* name)
 {
-    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+    return std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0;
 }
 
-SearchEntry EntryOf(const WIN32_FIND_DATAA& data)
+// Both names in the code page's bytes, as the ANSI calls gave them; the
+// alias is the system's own.
+SearchEntry EntryOf(const WIN32_FIND_DATAW& data)
 {
     SearchEntry entry;
-    entry.Name = data.cFileName;
-    entry.ShortName = data.cAlternateFileName;
+    entry.Name = AnsiName(data.cFileName);
+    entry.ShortName = AnsiName(data.cAlternateFileName);
     entry.Attr = data.dwFileAttributes;
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
         entry.FullSize = uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
@@ -36,8 +39,8 @@ SearchEntry EntryOf(const WIN32_FIND_DATAA& data)
 // "." and "..". 0 or the system's error code; none found is no error here.
 int FindMatches(const std::string& directory, const std::string& namePattern, std::vector<SearchEntry>& matches)
 {
-    WIN32_FIND_DATAA data;
-    const HANDLE search = FindFirstFileA(LongPath(ChildPath(directory, namePattern)).c_str(), &data);
+    WIN32_FIND_DATAW data;
+    const HANDLE search = FindFirstFileW(LongPath(ChildPath(directory, namePattern)).c_str(), &data);
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES ? 0 : int(error);
@@ -45,7 +48,7 @@ int FindMatches(const std::string& directory, const std::string& namePattern, st
     do {
         if (!IsDots(data.cFileName))
             matches.push_back(EntryOf(data));
-    } while (FindNextFileA(search, &data));
+    } while (FindNextFileW(search, &data));
     const DWORD error = GetLastError();
     FindClose(search);
     return error == ERROR_NO_MORE_FILES ? 0 : int(error);
@@ -97,8 +100,8 @@ int HostSearchNext(const std::string&, SearchRec& rec)
 
 bool DescribeHostEntry(const std::string& directory, SearchEntry& entry)
 {
-    WIN32_FIND_DATAA data;
-    const HANDLE search = FindFirstFileA(LongPath(ChildPath(directory, entry.Name)).c_str(), &data);
+    WIN32_FIND_DATAW data;
+    const HANDLE search = FindFirstFileW(LongPath(ChildPath(directory, entry.Name)).c_str(), &data);
     if (search == INVALID_HANDLE_VALUE)
         return false;
     FindClose(search);

@@ -2,12 +2,16 @@
 
 #include "server/hostfs/NameCase.h"
 #include "server/hostfs/WindowsName.h"
+#include "server/hostfs/win32/WideNames.h"
 
 #include <array>
 
 namespace torvane {
 
 namespace {
+
+// In UTF-16 units, as the system counts them.
+constexpr size_t MaxNameLength = 255;
 
 constexpr std::array<std::string_view, 24> DeviceNames{
     "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",   "COM8",
@@ -24,18 +28,9 @@ bool IsDeviceName(std::string_view component)
 
 } // namespace
 
-std::string LongPath(const std::string& hostPath)
-{
-    if (hostPath.starts_with("\\\\?\\"))
-        return hostPath;
-    if (hostPath.starts_with("\\\\"))
-        return "\\\\?\\UNC\\" + hostPath.substr(2);
-    return "\\\\?\\" + hostPath;
-}
-
 bool IsWindowsName(std::string_view component, bool wildcards)
 {
-    if (component.empty())
+    if (component.empty() || WideName(component).size() > MaxNameLength)
         return false;
     for (const char c : component)
         if (IsRefusedCharacter(c) && !(wildcards && (c == '*' || c == '?')))
