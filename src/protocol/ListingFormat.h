@@ -47,6 +47,9 @@ std::string ImageListTitle(const std::string& name, const std::string& id, const
 // blocks free: as long as the host folder's.
 std::string ImageListTotalText();
 
+// A listing, load address included, fills at most the C64's 64 KB.
+inline constexpr size_t MaxListingBytes = 0x10000;
+
 // Link, line number and a text of 27 characters with its 0x00.
 inline constexpr size_t ListEntrySize = 32;
 inline constexpr size_t ListNameLimit = 16;

@@ -2,7 +2,7 @@
 
 #include "link/Link.h"
 #include "link/PortChoice.h"
-#include "link/DevicePortOpener.h"
+#include "link/SystemPortOpener.h"
 #include "link/TickSource.h"
 #include "packet/PacketLayer.h"
 #include "server/RepeatCollapsingLog.h"
@@ -50,7 +50,7 @@ struct ServerStack {
 
     RepeatCollapsingLog log;
     MonotonicTickSource ticks;
-    DevicePortOpener opener;
+    SystemPortOpener opener;
     Link link;
     PacketLayer packets;
     HostFileSystem files;
