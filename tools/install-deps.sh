@@ -3,8 +3,9 @@
 # as root or through sudo. Give the parts the build has:
 #   core     the compiler, CMake and what the headless server needs
 #   window   Qt and the fonts of the window
-#   tests    GoogleTest, the benchmark library, and the tools the checks of
-#            the package and of the build without Qt use
+#   tests    GoogleTest, the benchmark library, the tools the checks of
+#            the package and of the build without Qt use, and cc1541 and
+#            cbmconvert, which make and read the disk images of the tests
 #   package  what `make deb` needs to compute the dependencies
 #   fuzz     clang and libFuzzer, for `make fuzz`
 #   windows  the mingw-w64 cross-compiler, GoogleTest's sources, Python
@@ -16,7 +17,7 @@ set -euo pipefail
 declare -A parts=(
   [core]="cmake ninja-build g++ pkg-config libcli11-dev"
   [window]="qt6-base-dev libgl-dev fonts-arkpandora fonts-dejavu-core"
-  [tests]="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dpkg-dev file lintian man-db systemd"
+  [tests]="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dpkg-dev file lintian man-db systemd cc1541 cbmconvert"
   [package]="dpkg-dev file"
   [fuzz]="clang libclang-rt-14-dev"
   [windows]="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest python3 wine wine64"

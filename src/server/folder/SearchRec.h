@@ -23,6 +23,8 @@ struct SearchEntry {
     int32_t Size = 0;      // low 32 bits of the size
     uint64_t FullSize = 0; // the real size, for progress of large files
     uint32_t Attr = 0;
+    // Where a disk image keeps the entry: its place in directory order.
+    size_t Slot = 0;
 };
 
 // The directory-search record: the entry found last, plus the running search.
