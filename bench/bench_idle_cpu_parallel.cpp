@@ -1,6 +1,7 @@
 // CPU time the server uses while it waits for a command over the parallel
 // cable, the other end a simulated C64 that has nothing to say. The cable's
-// waits poll the status register, so this shows how well they back off.
+// waits poll the status register, so this shows how well they back off:
+// short pauses in the wait's first second, long ones after it.
 #include "link/Link.h"
 #include "link/TickSource.h"
 #include "link/parallel/IdleBackoff.h"
@@ -21,7 +22,10 @@ using namespace torvane::test;
 
 namespace {
 
-constexpr auto Window = std::chrono::seconds(5);
+using Clock = std::chrono::steady_clock;
+
+constexpr auto FirstSecond = std::chrono::milliseconds(IdleBackoff::IdleAfterMs);
+constexpr auto Window = std::chrono::seconds(10);
 
 double ProcessCpuSeconds()
 {
@@ -30,15 +34,34 @@ double ProcessCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// What nothing but the backed-off pauses cost on this machine: the floor
-// under the server's figure (waking up is dear in some virtual machines).
-double PausesAlonePercent()
+// A stretch of time and the process's CPU time over it.
+struct Span {
+    Clock::time_point start;
+    double cpuAtStart = 0;
+    double percent = 0;
+
+    void Begin()
+    {
+        start = Clock::now();
+        cpuAtStart = ProcessCpuSeconds();
+    }
+    void End()
+    {
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        percent = 100.0 * (ProcessCpuSeconds() - cpuAtStart) / seconds;
+    }
+};
+
+// What nothing but the long pauses cost on this machine: the floor under
+// the server's figure (waking up is dear in some virtual machines).
+double LongPausesAlonePercent()
 {
-    const double cpuAtStart = ProcessCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < Window)
-        std::this_thread::sleep_for(std::chrono::microseconds(IdleBackoff::PauseUs));
-    return 100.0 * (ProcessCpuSeconds() - cpuAtStart) / std::chrono::duration<double>(Window).count();
+    Span span;
+    span.Begin();
+    while (Clock::now() - span.start < Window)
+        std::this_thread::sleep_for(std::chrono::milliseconds(IdleBackoff::LongPauseMs));
+    span.End();
+    return span.percent;
 }
 
 } // namespace
@@ -54,28 +77,33 @@ int main()
     HostFileSystem files{std::filesystem::current_path().string(), DriveMap()};
     Server server(op.All(), link, packets, files);
 
-    // From the first turn of the wait for a command, for a few seconds.
-    std::chrono::steady_clock::time_point start;
-    double cpuAtStart = 0;
-    bool waiting = false;
+    // From the first turn of the wait for a command: its first second,
+    // then a window of idle.
+    Span firstSecond, idle;
+    enum { NotYet, First, Idle } phase = NotYet;
     op.onMessages = [&] {
         if (op.log.empty() || op.log.back() != "Waiting for command from C64...")
             return;
-        if (!waiting) {
-            waiting = true;
-            start = std::chrono::steady_clock::now();
-            cpuAtStart = ProcessCpuSeconds();
+        if (phase == NotYet) {
+            firstSecond.Begin();
+            phase = First;
+        } else if (phase == First && Clock::now() - firstSecond.start >= FirstSecond) {
+            firstSecond.End();
+            idle.Begin();
+            phase = Idle;
+        } else if (phase == Idle && Clock::now() - idle.start >= Window) {
+            idle.End();
+            op.stopRequested = true;
         }
-        op.stopRequested = std::chrono::steady_clock::now() - start >= Window;
     };
     server.Start();
-    const double cpu = ProcessCpuSeconds() - cpuAtStart;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    std::printf("idle server on the parallel cable: %.2f%% of one core while waiting for a command "
-                "(target: under 2%%)\n",
-                100.0 * cpu / seconds);
-    std::printf("  pauses of %lld us alone, on this machine: %.2f%% of one core\n",
-                static_cast<long long>(IdleBackoff::PauseUs), PausesAlonePercent());
+    std::printf("idle server on the parallel cable: %.2f%% of one core while waiting for a command, "
+                "from a second into the wait (target: under 0.5%%)\n",
+                idle.percent);
+    std::printf("  the wait's first second, with pauses of %u ms: %.2f%% of one core\n",
+                unsigned(IdleBackoff::ShortPauseMs), firstSecond.percent);
+    std::printf("  pauses of %u ms alone, on this machine: %.2f%% of one core\n", unsigned(IdleBackoff::LongPauseMs),
+                LongPausesAlonePercent());
     return 0;
 }

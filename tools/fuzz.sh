@@ -17,7 +17,7 @@ fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTORVANE_FUZZ=ON >/dev/null
 cmake --build "$build"
 mkdir -p "$build/findings"
-for target in packet_receiver server_requests; do
+for target in packet_receiver server_requests disk_image; do
   mkdir -p "$build/corpus/$target"
   echo "== fuzz_$target for $seconds s"
   "$build/fuzz/fuzz_$target" "$build/corpus/$target" "fuzz/corpus/$target" \

@@ -5,8 +5,9 @@
 #            web page's HTTP library too)
 #   window   Qt and the fonts of the window
 #   tests    GoogleTest, the benchmark library, the tools the checks of
-#            the package and of the build without Qt use, and chromium with
-#            Node.js and npm for the web page's browser tests
+#            the package and of the build without Qt use, cc1541 and
+#            cbmconvert, which make and read the disk images of the tests, and
+#            chromium with Node.js and npm for the web page's browser tests
 #   package  what `make deb` needs to compute the dependencies
 #   fuzz     clang and libFuzzer, for `make fuzz`
 #   windows  the mingw-w64 cross-compiler, GoogleTest's sources, Python
@@ -18,7 +19,7 @@ set -euo pipefail
 declare -A parts=(
   [core]="cmake ninja-build g++ pkg-config libcli11-dev libcpp-httplib-dev"
   [window]="qt6-base-dev libgl-dev fonts-arkpandora fonts-dejavu-core"
-  [tests]="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dpkg-dev file lintian man-db systemd chromium nodejs npm"
+  [tests]="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dpkg-dev file lintian man-db systemd cc1541 cbmconvert chromium nodejs npm"
   [package]="dpkg-dev file"
   [fuzz]="clang libclang-rt-14-dev"
   [windows]="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest python3 wine wine64"

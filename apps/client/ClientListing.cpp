@@ -33,11 +33,14 @@ int DirVerb(Peer& peer, const std::string& rawPath)
 {
     std::vector<uint8_t> image;
     const uint8_t dollar[] = {'$'};
-    const TransferResult result = PeerTransfers(peer).Load(dollar, [&image](std::span<const uint8_t> block) {
-        image.insert(image.end(), block.begin(), block.end());
-    });
+    const TransferResult result = PeerTransfers(peer).Load(
+        dollar, [&image](std::span<const uint8_t> block) { image.insert(image.end(), block.begin(), block.end()); },
+        {}, MaxListingBytes);
     if (result.outcome == TransferOutcome::OpenError)
         return Failed("the server sent no listing");
+    if (result.outcome == TransferOutcome::TooLong)
+        return Failed("the listing does not end: it ran past " + std::to_string(MaxListingBytes) +
+                      " bytes, more than any listing holds");
     if (result.outcome != TransferOutcome::Done)
         return Failed(FailureText(result));
     // The image as loaded, load address first: a C64 or an emulator loads it.

@@ -9,10 +9,10 @@ namespace torvane {
 // The file a load is written into beside OUT, taking OUT's place only once
 // the load is complete, so that a failed load leaves OUT alone. On every
 // other way out it is removed: a failed load, an error that ends the run,
-// and SIGINT, SIGTERM or SIGHUP, after which the signal takes its course
-// (on Windows every way the program ends, Ctrl+C and closing the console
-// too: the system removes it). One at a time: the signal handlers know of
-// one file. POSIX in posix/PartFile.cpp, Windows in win32/PartFile.cpp.
+// and the user's stop (StopSignals.h), held or at once (on Windows every
+// way the program ends, Ctrl+C and closing the console too: the system
+// removes it). One at a time: the stop handler knows of one file. POSIX in
+// posix/PartFile.cpp, Windows in win32/PartFile.cpp.
 class PartFile {
 public:
     // Creates it with the mode a new file gets; Path() is empty when it

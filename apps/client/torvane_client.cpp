@@ -6,6 +6,7 @@
 #include "ClientOptions.h"
 #include "ClientTransfers.h"
 #include "ExitStatus.h"
+#include "StopSignals.h"
 #include "WatchedPort.h"
 #include "link/TickSource.h"
 #include "peer/Peer.h"
@@ -42,6 +43,25 @@ int RunVerb(Peer& peer, const ClientOptions& options)
     return UsageErrorStatus;
 }
 
+// The verb's exit status; a stop leaves it to the caller to end the run.
+int RunOnDevice(Peer& peer, const ClientOptions& options)
+{
+    try {
+        // What an earlier run left on the line would be taken for answers.
+        if (!peer.DiscardInput()) {
+            std::cerr << "torvane-client: " << options.device << ": "
+                      << TransferResult{TransferOutcome::Noise}.Message() << std::endl;
+            return RuntimeErrorStatus;
+        }
+        return RunVerb(peer, options);
+    } catch (const DeviceFault& fault) {
+        std::cerr << "torvane-client: " << fault.what() << std::endl;
+        return RuntimeErrorStatus;
+    } catch (const PeerStopped&) {
+        return RuntimeErrorStatus;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -59,16 +79,11 @@ int main(int argc, char** argv)
     }
     Peer peer(*port, ticks);
     peer.RetryUnansweredAttention(ServerRequestLimitMs);
-    try {
-        // What an earlier run left on the line would be taken for answers.
-        if (!peer.DiscardInput()) {
-            std::cerr << "torvane-client: " << options.device << ": "
-                      << TransferResult{TransferOutcome::Noise}.Message() << std::endl;
-            return RuntimeErrorStatus;
-        }
-        return RunVerb(peer, options);
-    } catch (const DeviceFault& fault) {
-        std::cerr << "torvane-client: " << fault.what() << std::endl;
-        return RuntimeErrorStatus;
-    }
+    // Before the device is open a stop has nothing to wait for.
+    WatchStops();
+    peer.StopWhen(StopHeld);
+    const int status = RunOnDevice(peer, options);
+    if (StopHeld())
+        EndByHeldStop();
+    return status;
 }

@@ -1,5 +1,6 @@
 // How fast and how cheaply the real server moves data, each figure beside
 // its target and the floor it is measured against. Prints; never fails.
+#include "LargeFolders.h"
 #include "MinimalResponder.h"
 #include "ProcessStats.h"
 #include "ServerUnderTest.h"
@@ -296,53 +297,10 @@ Paced RunPacedFloor(const test::TempDir& served, size_t size, std::chrono::micro
         size, latency);
 }
 
-// Request to last chunk of "$", and request to ptOk of one named file.
-void RunLargeFolders(const test::TempDir& root)
+void AddFolderRows(const test::TempDir& root)
 {
-    const auto listed = root.path() / "listed";
-    const auto crowded = root.path() / "crowded";
-    std::filesystem::create_directories(listed);
-    std::filesystem::create_directories(crowded);
-    for (int i = 0; i < 10000; ++i)
-        std::ofstream(listed / ("file" + std::to_string(i) + ".prg"));
-    for (int i = 0; i < 100000; ++i)
-        std::ofstream(crowded / ("entry" + std::to_string(i) + ".prg"));
-    WriteFile(crowded / "target.prg", 1000);
-
-    for (const auto& [folder, figure] : {std::pair{listed, 0}, std::pair{crowded, 1}}) {
-        Pty pty;
-        ServerUnderTest server(FrontEnd::Headless, pty.slavePath(), folder.string());
-        FdPort cable(pty.ReleaseMaster());
-        MonotonicTickSource ticks;
-        Peer peer(cable, ticks);
-        if (!WaitUntilAnswering(peer))
-            continue;
-        if (figure == 0) {
-            const auto start = Clock::now();
-            const auto result = PeerTransfers(peer).Load(NameOf("$"), [](std::span<const uint8_t>) {});
-            const double ms = Seconds(Clock::now() - start) * 1000;
-            table.push_back({"listing of 10,000 entries, request to last chunk",
-                             result.outcome == TransferOutcome::Done ? Format("%.1f ms", ms) : result.Message(),
-                             "under 50 ms", ""});
-            continue;
-        }
-        std::vector<double> samples;
-        for (int i = 0; i < 5; ++i) {
-            PeerPacket reply;
-            if (!peer.OpenTransaction())
-                break;
-            const auto start = Clock::now();
-            peer.SendPacket(ptLoad, NameOf("TARGET.PRG"));
-            if (peer.ReceivePacket(reply) != PeerReceive::Ok || reply.type != ptOk)
-                break;
-            samples.push_back(Seconds(Clock::now() - start) * 1000);
-            peer.SendStatus(ptCancel);
-        }
-        std::sort(samples.begin(), samples.end());
-        table.push_back({"load of one name among 100,000 entries, request to ptOk (median of 5)",
-                         samples.empty() ? "failed" : Format("%.1f ms", samples[samples.size() / 2]), "under 50 ms",
-                         ""});
-    }
+    for (const auto& [figure, ms] : MeasureLargeFolders(root.path()))
+        table.push_back({figure + " (median of 5)", ms ? Format("%.1f ms", *ms) : "failed", "under 50 ms", ""});
 }
 
 std::string Rate(double bytesPerSecond)
@@ -494,7 +452,7 @@ int main(int argc, char** argv)
     if (options.Runs("unpaced"))
         AddUnpacedRows(served, options);
     if (options.Runs("folders"))
-        RunLargeFolders(served);
+        AddFolderRows(served);
     if (options.Runs("paced"))
         AddPacedRows(served, options);
     std::printf("load average %s at the end\n", LoadAverage().c_str());

@@ -5,31 +5,31 @@
 
 namespace torvane {
 
-ConsoleOperator::ConsoleOperator(std::ostream& out, int portIndex, bool protectDeleting, bool verbose,
+ConsoleOperator::ConsoleOperator(LineBacklog& out, int portIndex, bool protectDeleting, bool verbose,
                                  const std::atomic<bool>& stopRequested)
     : out_(out), portIndex_(portIndex), protectDeleting_(protectDeleting), verbose_(verbose),
       stopRequested_(stopRequested)
 {
 }
 
-// A line that cannot be written (standard output closed by its reader) is
-// dropped; the next one is tried afresh.
 void ConsoleOperator::LogLine(const std::string& text)
 {
-    out_.clear();
-    out_ << TerminalText(text) << std::endl;
+    out_.Write(TerminalText(text));
 }
 
 void ConsoleOperator::ShowStatus(const std::string& text)
 {
     if (!verbose_)
         return;
-    out_.clear();
-    out_ << "[status] " << TerminalText(text) << std::endl;
+    out_.Write("[status] " + TerminalText(text));
 }
 
 bool ConsoleOperator::ProcessMessages()
 {
+    if (out_.Waiting() && std::chrono::steady_clock::now() - drained_ >= DrainInterval) {
+        out_.Drain();
+        drained_ = std::chrono::steady_clock::now();
+    }
     return stopRequested_.load(std::memory_order_relaxed);
 }
 
@@ -44,8 +44,7 @@ void ConsoleOperator::ExplainLastLine(const std::string& reason)
 {
     if (!verbose_)
         return;
-    out_.clear();
-    out_ << TerminalText(reason) << std::endl;
+    out_.Write(TerminalText(reason));
 }
 
 void ConsoleOperator::TransferFinished(uint64_t bytes)
@@ -53,8 +52,8 @@ void ConsoleOperator::TransferFinished(uint64_t bytes)
     if (!verbose_)
         return;
     const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - transferStart_;
-    out_ << (direction_ == Direction::Load ? "Sent " : "Received ") << transferName_ << ": "
-         << SummaryFigures(bytes, taken.count()) << std::endl;
+    out_.Write((direction_ == Direction::Load ? "Sent " : "Received ") + TerminalText(transferName_) + ": " +
+               SummaryFigures(bytes, taken.count()));
 }
 
 } // namespace torvane

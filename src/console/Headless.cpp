@@ -1,6 +1,8 @@
 #include "console/Headless.h"
 
 #include "console/ConsoleOperator.h"
+#include "console/LineBacklog.h"
+#include "console/StandardOutput.h"
 #include "console/StopRequests.h"
 #include "server/ErrorText.h"
 #include "server/OperatorFanOut.h"
@@ -12,9 +14,13 @@
 
 namespace torvane {
 
+// Lines the reader has not taken by the end are offered once more, and
+// then lost rather than awaited: a stop request ends the program at once.
 int RunHeadless(const HeadlessOptions& options)
 {
-    ConsoleOperator op(std::cout, options.portIndex, options.protectDeleting, options.verbose, InstallStopRequests());
+    const std::unique_ptr<NonBlockingOutput> output = OpenStandardOutput();
+    LineBacklog lines(*output, NativeLineEnd);
+    ConsoleOperator op(lines, options.portIndex, options.protectDeleting, options.verbose, InstallStopRequests());
     OperatorFanOut fanOut(ServerOperator{op, op, nullptr, nullptr, &op, &op}, options.watcher);
     const ServerOperator combined = fanOut.Combined();
     ServerStack stack(combined, op, options.settings);
@@ -22,14 +28,16 @@ int RunHeadless(const HeadlessOptions& options)
         options.watcher->ProtectDeletingSet(options.protectDeleting);
     try {
         const std::string portName(PortNames.at(size_t(options.portIndex)));
-        std::cout << "Serving " << ServedDrives(AbsoluteFolder(options.settings.servedFolder), options.settings.drives)
-                  << " on " << portName << " = "
-                  << options.settings.devices.PathOf(portName) << std::endl;
+        lines.Write("Serving " + ServedDrives(AbsoluteFolder(options.settings.servedFolder), options.settings.drives) +
+                    " on " + portName + " = " + options.settings.devices.PathOf(portName));
         for (const std::string& notice : options.notices)
             combined.log.LogLine(notice);
         // True when it served and was stopped; false when the port failed.
-        return stack.server.Start() ? 0 : 1;
+        const int status = stack.Serve() ? 0 : 1;
+        lines.Drain();
+        return status;
     } catch (const std::exception& error) {
+        lines.Drain();
         std::cerr << ErrorText(error.what()) << std::endl;
         return 1;
     }

@@ -18,7 +18,7 @@ bool Link::OpenPort(const std::string& portName)
     cable_.reset();
     PortFailure failure;
     if (!IsParallelPort(PortName)) {
-        comHandle_ = opener_.OpenSerial(PortName, *this, failure);
+        comHandle_ = opener_.OpenSerial(PortName, *this, ticks_, failure);
         if (!comHandle_ && !failure.device.empty())
             OpenFailure = failure;
         return comHandle_ != nullptr;

@@ -3,6 +3,7 @@
 #include "link/BytePort.h"
 #include "link/PortEvents.h"
 #include "link/PortFailure.h"
+#include "link/TickSource.h"
 #include "link/parallel/RegisterAccess.h"
 
 #include <memory>
@@ -18,8 +19,9 @@ public:
     // its place. Returns null when it cannot be opened, saying why in
     // `failure` where there is more to say than that; may throw when it
     // opened but cannot be set up. The port tells `events` what becomes of
-    // its device while it serves.
-    virtual std::unique_ptr<BytePort> OpenSerial(const std::string& portName, PortEvents& events,
+    // its device while it serves, and times its device on `ticks`, the
+    // link's clock.
+    virtual std::unique_ptr<BytePort> OpenSerial(const std::string& portName, PortEvents& events, TickSource& ticks,
                                                  PortFailure& failure) = 0;
     // The registers of a parallel port ("LPT1", "LPT2"), held for this
     // program. Returns null and says why in `failure` when they cannot be

@@ -5,6 +5,8 @@ namespace torvane {
 namespace {
 
 constexpr uint8_t ReverseOn = 0x12;
+// Shift and space, which pads names on a disk: a blank on the screen.
+constexpr uint8_t ShiftedSpace = 0xA0;
 
 void AppendShown(std::string& out, uint8_t c)
 {
@@ -14,6 +16,7 @@ void AppendShown(std::string& out, uint8_t c)
     case 0x5E: out += "\u2191"; return; // arrow up
     case 0x5F: out += "\u2190"; return; // arrow left
     case 0x7E: out += "\u03C0"; return; // pi: how a C64 shows the "~" of an 8.3 alias
+    case ShiftedSpace: out += ' '; return;
     default: break;
     }
     // Blanks, digits, punctuation and capitals match ASCII.

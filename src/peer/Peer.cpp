@@ -52,7 +52,7 @@ bool Peer::SendAttention(int timeoutMs)
     const uint8_t command = ptAttention;
     SendRaw(std::span(&command, 1));
     uint8_t echo = 0;
-    return ReceiveByte(echo, timeoutMs) && echo == uint8_t(~command);
+    return ReceiveFirstByte(echo, timeoutMs) && echo == uint8_t(~command);
 }
 
 // A late echo included: it would be taken for the answer to the next 0x10.
@@ -81,8 +81,24 @@ void Peer::SendPacket(uint8_t type, std::span<const uint8_t> payload)
 
 bool Peer::ReceiveByte(uint8_t& byte, int timeoutMs)
 {
+    return AwaitByte(byte, timeoutMs, false);
+}
+
+bool Peer::ReceiveFirstByte(uint8_t& byte, int timeoutMs)
+{
+    return AwaitByte(byte, timeoutMs, true);
+}
+
+bool Peer::AwaitByte(uint8_t& byte, int timeoutMs, bool stoppable)
+{
     const uint32_t start = ticks_.GetTickCount();
+    // Asked before every read too: while bytes keep coming the read never
+    // waits, and a signal that came between reads would go unseen.
     do {
+        if (stoppable && stopRequested_ && stopRequested_()) {
+            stopRequested_ = nullptr;
+            throw PeerStopped();
+        }
         if (port_.PollRead(byte))
             return true;
     } while (int32_t(ticks_.GetTickCount() - start) <= timeoutMs);
@@ -104,7 +120,7 @@ PeerReceive Peer::ReceivePacket(PeerPacket& packet, int firstByteMs)
 {
     uint8_t header[3];
     for (int i = 0; i < 3; ++i)
-        if (!ReceiveByte(header[i], i == 0 ? firstByteMs : NextByteTimeoutMs))
+        if (!(i == 0 ? ReceiveFirstByte(header[i], firstByteMs) : ReceiveByte(header[i], NextByteTimeoutMs)))
             return i == 0 ? PeerReceive::NoAnswer : PeerReceive::TimedOut;
     packet.type = header[0];
     packet.payload.assign(header[1], 0);

@@ -5,7 +5,9 @@
 #include "protocol/PacketType.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 namespace torvane {
@@ -21,6 +23,13 @@ enum class PeerReceive {
     TimedOut,   // a later byte did not come
     BadHeader,  // the payload, if any, is left in the channel
     BadPayload, // the whole packet was read
+};
+
+// The user asked the C64's side to stop (Ctrl+C). Thrown out of a wait
+// between packets, never out of a write: no packet is left half sent.
+class PeerStopped : public std::runtime_error {
+public:
+    PeerStopped() : std::runtime_error("stopped") {}
 };
 
 // The C64's side of the protocol over a byte port: it opens transactions,
@@ -41,6 +50,12 @@ public:
     // in which what arrives is dropped: a server that took the first one
     // into a request it was waiting for has given that request up by then.
     void RetryUnansweredAttention(int pauseMs) { attentionRetryPauseMs_ = pauseMs; }
+    // From now on the waits between packets (for the echo of 0x10, for the
+    // first byte of a packet) ask `stopRequested` at every turn; the first
+    // time it says yes, the wait throws PeerStopped. Once only: the waits
+    // after it run to their end, so that what the stop broke off can be
+    // ended in order.
+    void StopWhen(std::function<bool()> stopRequested) { stopRequested_ = std::move(stopRequested); }
     void SendRaw(std::span<const uint8_t> bytes);
     void SendPacket(uint8_t type, std::span<const uint8_t> payload);
     void SendStatus(TPacketType type) { SendPacket(type, {}); }
@@ -57,10 +72,14 @@ public:
 private:
     bool SendAttention(int timeoutMs);
     void DropInputFor(int ms);
+    // ReceiveByte between packets, where the user's stop is heard.
+    bool ReceiveFirstByte(uint8_t& byte, int timeoutMs);
+    bool AwaitByte(uint8_t& byte, int timeoutMs, bool stoppable);
 
     BytePort& port_;
     TickSource& ticks_;
     int attentionRetryPauseMs_ = 0; // 0: no second 0x10
+    std::function<bool()> stopRequested_;
 };
 
 } // namespace torvane

@@ -33,6 +33,9 @@ std::string TransferResult::Message() const
         return "bytes keep coming without a pause, which no server does: is another program or device on the line?";
     case TransferOutcome::Lost:
         return "a repeat request was damaged as well, so the transfer cannot go on safely; try again";
+    case TransferOutcome::EmptyBlock:
+        return "a data packet without data came, which no server sends: is another program or device on the line?";
+    case TransferOutcome::TooLong: return "more data came than the load can hold";
     }
     return {};
 }
@@ -92,8 +95,16 @@ bool PeerTransfers::Request(uint8_t type, std::span<const uint8_t> name, Transfe
         return false;
     }
     PeerPacket reply;
-    if (!Exchange(Peer::Encode(type, name), reply, result))
-        return false;
+    try {
+        if (!Exchange(Peer::Encode(type, name), reply, result))
+            return false;
+    } catch (const PeerStopped&) {
+        // The server has the request and answers it at once: a ptOk puts
+        // it inside the transfer, which the stop then ends.
+        if (peer_.ReceivePacket(reply, AnswerTimeoutMs) == PeerReceive::Ok && reply.type == ptOk)
+            peer_.SendStatus(ptCancel);
+        throw;
+    }
     if (reply.type == ptOk)
         return true;
     result.outcome = reply.type == ptOpenError ? TransferOutcome::OpenError : TransferOutcome::Unexpected;
@@ -112,20 +123,48 @@ void PeerTransfers::Cancel(TransferResult& result, uint8_t reply)
         peer_.SendStatus(ptCancel);
 }
 
-TransferResult PeerTransfers::Load(std::span<const uint8_t> name, const Sink& sink, const Progress& progress)
+// Left inside the transfer, the server would take the next 0x10 for the
+// C64 breaking it off, and leave it unanswered.
+void PeerTransfers::CancelOnStop(const std::function<void()>& steps)
+{
+    try {
+        steps();
+    } catch (const PeerStopped&) {
+        peer_.SendStatus(ptCancel);
+        throw;
+    }
+}
+
+TransferResult PeerTransfers::Load(std::span<const uint8_t> name, const Sink& sink, const Progress& progress,
+                                   uint64_t mostBytes)
 {
     TransferResult result;
-    if (!Request(ptLoad, name, result))
-        return result;
+    if (Request(ptLoad, name, result))
+        CancelOnStop([&] { ReceiveBlocks(sink, progress, mostBytes, result); });
+    return result;
+}
+
+void PeerTransfers::ReceiveBlocks(const Sink& sink, const Progress& progress, uint64_t mostBytes,
+                                  TransferResult& result)
+{
     const auto next = Peer::Encode(ptOk, {});
     PeerPacket reply;
     for (;;) {
         if (!Exchange(next, reply, result) || (reply.type != ptData && reply.type != ptEnd)) {
             Cancel(result, reply.type);
-            return result;
+            return;
         }
         if (reply.type == ptEnd)
-            return result;
+            return;
+        // A line that sends either would keep the load going for ever.
+        if (reply.payload.empty())
+            result.outcome = TransferOutcome::EmptyBlock;
+        else if (reply.payload.size() > mostBytes - result.bytes)
+            result.outcome = TransferOutcome::TooLong;
+        if (result.outcome != TransferOutcome::Done) {
+            Cancel(result, reply.type);
+            return;
+        }
         sink(reply.payload);
         result.bytes += reply.payload.size();
         if (progress)
@@ -138,45 +177,63 @@ TransferResult PeerTransfers::Save(std::span<const uint8_t> name, const Source& 
     TransferResult result;
     if (!Request(ptSave, name, result))
         return result;
+    bool allTaken = false;
+    CancelOnStop([&] { allTaken = SendBlocks(source, progress, result); });
+    if (allTaken && EndSave(result))
+        throw PeerStopped();
+    return result;
+}
+
+bool PeerTransfers::SendBlocks(const Source& source, const Progress& progress, TransferResult& result)
+{
     std::array<uint8_t, BlockSize> block{};
     PeerPacket reply;
     while (const size_t length = source(block)) {
         if (!Exchange(Peer::Encode(ptData, std::span(block).first(length)), reply, result) || reply.type != ptOk) {
             Cancel(result, reply.type);
-            return result;
+            return false;
         }
         result.bytes += length;
         if (progress)
             progress(result.bytes);
     }
-    EndSave(result);
-    return result;
+    return true;
 }
 
 // The server answers nothing to the end of a save, but asks for it again
 // when it came damaged: without it, a save over an existing file would
 // not take that file's place.
-void PeerTransfers::EndSave(TransferResult& result)
+bool PeerTransfers::EndSave(TransferResult& result)
 {
+    bool stopped = false;
+    const auto receive = [&](PeerPacket& reply) {
+        try {
+            return peer_.ReceivePacket(reply, EndTakenMs);
+        } catch (const PeerStopped&) {
+            stopped = true;
+            return peer_.ReceivePacket(reply, EndTakenMs);
+        }
+    };
     const auto end = Peer::Encode(ptEnd, {});
     peer_.SendRaw(end);
     for (int repeats = 0; repeats < MaxRepeats; ++repeats) {
         PeerPacket reply;
-        const PeerReceive received = peer_.ReceivePacket(reply, EndTakenMs);
+        const PeerReceive received = receive(reply);
         if (received == PeerReceive::NoAnswer)
-            return;
+            return stopped;
         if (received == PeerReceive::Ok && reply.type != ptRepeat) {
             result.outcome = TransferOutcome::Unexpected;
             result.reply = reply.type;
-            return;
+            return stopped;
         }
         // ptRepeat, or a damaged packet that can only have been one.
         ++result.repeatsGiven;
         if (!DrainLine(result))
-            return;
+            return stopped;
         peer_.SendRaw(end);
     }
     result.outcome = TransferOutcome::TooManyErrors;
+    return stopped;
 }
 
 } // namespace torvane

@@ -23,6 +23,12 @@ enum class TransferOutcome {
     // A repeat request was damaged on its way as well: the server has
     // moved on and what it sent or stored cannot be told any more.
     Lost,
+    // A data packet without data, which no server sends (it ends a file
+    // with ptEnd): a line of zero bytes reads as a stream of them.
+    EmptyBlock,
+    // More data than the load's bound: a listing, which never exceeds
+    // the C64's 64 KB, that does not end.
+    TooLong,
 };
 
 struct TransferResult {
@@ -39,6 +45,9 @@ struct TransferResult {
 // The C64's side of a load and a save, block by block as the server leads
 // it: a damaged or cut-short packet from the server is asked for again
 // with ptRepeat, and a packet the server asks for again is sent again.
+// A transfer that cannot go on is ended with ptCancel. So is one the user
+// stops (PeerStopped, from the peer's waits) once the server is inside
+// it; the stop then goes on up to the caller.
 class PeerTransfers {
 public:
     // Receives each data block in order.
@@ -50,8 +59,10 @@ public:
 
     explicit PeerTransfers(Peer& peer) : peer_(peer) {}
 
-    // `name` goes out as it is: the C64's character set.
-    TransferResult Load(std::span<const uint8_t> name, const Sink& sink, const Progress& progress = {});
+    // `name` goes out as it is: the C64's character set. A load that
+    // brings more than `mostBytes` is given up (TooLong).
+    TransferResult Load(std::span<const uint8_t> name, const Sink& sink, const Progress& progress = {},
+                        uint64_t mostBytes = UINT64_MAX);
     TransferResult Save(std::span<const uint8_t> name, const Source& source, const Progress& progress = {});
 
 private:
@@ -59,7 +70,15 @@ private:
     bool Exchange(const std::vector<uint8_t>& message, PeerPacket& reply, TransferResult& result);
     bool DrainLine(TransferResult& result);
     void Cancel(TransferResult& result, uint8_t reply);
-    void EndSave(TransferResult& result);
+    // Runs the part of a transfer that the server is inside of; a stop on
+    // the way sends ptCancel before it goes on up.
+    void CancelOnStop(const std::function<void()>& steps);
+    void ReceiveBlocks(const Sink& sink, const Progress& progress, uint64_t mostBytes, TransferResult& result);
+    // True when every block was taken.
+    bool SendBlocks(const Source& source, const Progress& progress, TransferResult& result);
+    // True when the user's stop came meanwhile: it waits for the end to be
+    // taken, which is what puts the save in place.
+    bool EndSave(TransferResult& result);
 
     Peer& peer_;
 };

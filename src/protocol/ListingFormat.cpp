@@ -43,7 +43,19 @@ std::string HostListTotalText()
     return {ListTrailer.begin(), ListTrailer.end() - 3};
 }
 
-std::string ListEntryText(uint64_t blocks, std::string_view name, std::string_view type, bool locked)
+std::string ImageListTitle(const std::string& name, const std::string& id, const std::string& dosType)
+{
+    return "\x12\"" + name + "\" " + id + ' ' + dosType;
+}
+
+std::string ImageListTotalText()
+{
+    std::string text = " BLOCKS FREE.";
+    PadTo(text, HostListTotalText().size());
+    return text;
+}
+
+std::string ListEntryText(uint64_t blocks, std::string_view name, std::string_view type, bool locked, bool unclosed)
 {
     const size_t lead = DigitsOf(unsigned(blocks % CutLineNumbers)) + 1;
     std::string text;
@@ -54,6 +66,8 @@ std::string ListEntryText(uint64_t blocks, std::string_view name, std::string_vi
     PadTo(text, TypeColumn - lead);
     if (blocks >= CutLineNumbers)
         text.back() = '!';
+    else if (unclosed)
+        text.back() = '*';
     text += type;
     if (locked)
         text += '<';

@@ -39,6 +39,17 @@ inline constexpr std::array<uint8_t, 23> ListTrailer{
 // holds it, without its closing 0x00 and the zero link.
 std::string HostListTotalText();
 
+// The title line's text in a listing of a disk image, as its drive shows
+// it: the reverse-video mark, the disk's name (16 bytes) in quotes, its ID
+// and its DOS type (2 bytes each), bytes as stored.
+std::string ImageListTitle(const std::string& name, const std::string& id, const std::string& dosType);
+// The total line's text in a listing of a disk image, whose number is the
+// blocks free: as long as the host folder's.
+std::string ImageListTotalText();
+
+// A listing, load address included, fills at most the C64's 64 KB.
+inline constexpr size_t MaxListingBytes = 0x10000;
+
 // Link, line number and a text of 27 characters with its 0x00.
 inline constexpr size_t ListEntrySize = 32;
 inline constexpr size_t ListNameLimit = 16;
@@ -51,8 +62,10 @@ inline constexpr uint64_t ListBlockSize = 254;
 // line number shown in front of it is bits 0-15 of `blocks`; the text is
 // laid out so that the opening quote and the type stand in the same
 // columns for one to four digits, and a "!" just before the type marks a
-// count of 65536 or more that the line number cuts.
-std::string ListEntryText(uint64_t blocks, std::string_view name, std::string_view type, bool locked);
+// count of 65536 or more that the line number cuts, a "*" a file that was
+// never closed (`unclosed`).
+std::string ListEntryText(uint64_t blocks, std::string_view name, std::string_view type, bool locked,
+                          bool unclosed = false);
 
 // One line of a BASIC program as stored: its number and its text without
 // the closing 0x00.

@@ -18,10 +18,10 @@ constexpr size_t ShortStringLength = 255;
 constexpr uint32_t EveryEntry = faHidden | faSysFile | faVolumeId | faDirectory;
 
 // The C64 separates folders with "/", the names the server takes with "\".
-std::string WithBackslashes(std::string text)
+C64Name WithBackslashes(C64Name name)
 {
-    std::replace(text.begin(), text.end(), '/', '\\');
-    return text;
+    std::replace(name.text.begin(), name.text.end(), '/', '\\');
+    return name;
 }
 
 } // namespace
@@ -30,11 +30,11 @@ std::string WithBackslashes(std::string text)
 // before any title or log line.
 void Server::CommandParse()
 {
-    const std::string text = RequestName(packets_.RxPacket);
+    const C64Name text = RequestName(packets_.RxPacket);
     const auto command = ParseDiskCommand(text);
     if (!command) {
         AnswerCommand(ptError);
-        Explain("Not a disk command: " + text.substr(0, ShortStringLength));
+        Explain("Not a disk command: " + text.text.substr(0, ShortStringLength));
         State = ssWaitCommand;
         return;
     }
@@ -44,7 +44,7 @@ void Server::CommandParse()
 
 void Server::CommandRun()
 {
-    const std::string& argument = Command.argument;
+    const std::string& argument = Command.argument.text;
     switch (Command.letter) {
     case 'c':
         if (argument.size() >= 2 && argument[1] == ':')
@@ -64,11 +64,11 @@ void Server::CommandRun()
     State = ssWaitCommand;
 }
 
-void Server::RunCommand(std::string_view activity, std::string_view logPrefix, void (Server::*routine)(std::string))
+void Server::RunCommand(std::string_view activity, std::string_view logPrefix, void (Server::*routine)(C64Name))
 {
     ShowStatus(activity);
     if (!logPrefix.empty())
-        LogLine((std::string(logPrefix) + Command.argument).substr(0, ShortStringLength));
+        LogLine((std::string(logPrefix) + Command.argument.text).substr(0, ShortStringLength));
     (this->*routine)(Command.argument);
 }
 
@@ -77,9 +77,9 @@ void Server::AnswerCommand(TPacketType reply)
     packets_.SendStatus(reply, ReplyTimeoutMs);
 }
 
-void Server::DiskChangeDir(std::string path)
+void Server::DiskChangeDir(C64Name name)
 {
-    path = WithBackslashes(std::move(path));
+    std::string path = WithBackslashes(std::move(name)).text;
     if (path.empty())
         path.push_back('\\'); // the root of the current drive
     const int error = files_.ChangeDirectory(path);
@@ -94,8 +94,9 @@ void Server::DiskChangeDir(std::string path)
 
 // "d:", "d:games", "d:\games": the letter's current folder or a path on it.
 // The argument keeps its "/", which the host layer takes as "\".
-void Server::DiskChangeDrive(std::string drive)
+void Server::DiskChangeDrive(C64Name name)
 {
+    std::string drive = std::move(name.text);
     if (drive[0] >= 'a' && drive[0] <= 'z')
         drive[0] = char(drive[0] - 'a' + 'A');
     // Not a drive: answered, so that the C64 is not left waiting.
@@ -113,7 +114,7 @@ void Server::DiskChangeDrive(std::string drive)
 }
 
 // Removes the first entry the pattern matches, and only that one.
-void Server::DiskScratch(std::string pattern)
+void Server::DiskScratch(C64Name pattern)
 {
     // Read anew for every delete: the operator may switch it while serving.
     if (op_.settings.ProtectDeleting()) {
@@ -137,7 +138,7 @@ void Server::DiskScratch(std::string pattern)
         Explain(SystemErrorText(searched));
         return;
     }
-    const std::string target = pattern.substr(0, pattern.size() - namePattern.size()) + found.Name;
+    const std::string target = pattern.text.substr(0, pattern.text.size() - namePattern.text.size()) + found.Name;
     const int error = folder->Delete(found);
     if (error == 0) {
         AnswerCommand(ptOk);
@@ -149,27 +150,27 @@ void Server::DiskScratch(std::string pattern)
     Explain(target + " not deleted: " + SystemErrorText(error));
 }
 
-void Server::DiskMakeDir(std::string path)
+void Server::DiskMakeDir(C64Name path)
 {
     path = WithBackslashes(std::move(path));
     const int error = MakeFolderNamed(files_, path);
     AnswerCommand(error == 0 ? ptOk : ptError);
     if (error != 0)
-        Explain(path + " not made: " + SystemErrorText(error));
+        Explain(path.text + " not made: " + SystemErrorText(error));
 }
 
 // "new=old"; either name may be empty, which the file system refuses.
-void Server::DiskRename(std::string names)
+void Server::DiskRename(C64Name names)
 {
-    const size_t equals = names.find('=');
+    const size_t equals = names.text.find('=');
     if (equals == std::string::npos) {
         AnswerCommand(ptRenameError);
         return;
     }
     names = WithBackslashes(std::move(names));
-    const std::string newName = names.substr(0, equals);
-    const std::string oldName = names.substr(equals + 1);
-    LogLine("Renaming file " + oldName + " to " + newName);
+    const C64Name newName = names.Part(0, equals);
+    const C64Name oldName = names.Part(equals + 1);
+    LogLine("Renaming file " + oldName.text + " to " + newName.text);
     const int error = RenameNamed(files_, oldName, newName);
     if (error == 0) {
         AnswerCommand(ptOk);
@@ -177,7 +178,7 @@ void Server::DiskRename(std::string names)
     }
     LogLine("Rename Error!");
     AnswerCommand(ptRenameError);
-    Explain(oldName + " not renamed: " + SystemErrorText(error));
+    Explain(oldName.text + " not renamed: " + SystemErrorText(error));
 }
 
 } // namespace torvane

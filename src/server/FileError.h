@@ -13,6 +13,8 @@ public:
     explicit FileError(int code);
     // A write that stored fewer bytes than asked.
     static FileError DiskFull();
+    // A file that may not be written.
+    static FileError AccessDenied();
 
     int Code() const { return code_; }
     // No room left for what was written: the disk or the user's quota is

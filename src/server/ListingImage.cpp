@@ -57,7 +57,8 @@ int ListingImage::BuildListing(const Folder& folder)
     for (const ListedEntry& entry : listing.entries) {
         PutLineStart(entry.blocks);
         ListPut(BytesOf(
-            ListEntryText(entry.blocks, std::string_view(entry.name).substr(0, ListNameLimit), entry.type, entry.locked)));
+            ListEntryText(entry.blocks, std::string_view(entry.name).substr(0, ListNameLimit), entry.type, entry.locked,
+                          entry.unclosed)));
     }
     PutLineStart(listing.totalNumber);
     PutLineText(listing.totalText.substr(0, TotalTextLength));

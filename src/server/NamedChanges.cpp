@@ -6,25 +6,26 @@ namespace torvane {
 
 namespace {
 
-std::string WithoutTrailingSeparators(std::string name)
+C64Name WithoutTrailingSeparators(const C64Name& name)
 {
-    while (!name.empty() && (name.back() == '\\' || name.back() == '/'))
-        name.pop_back();
-    return name;
+    size_t length = name.text.size();
+    while (length > 0 && (name.text[length - 1] == '\\' || name.text[length - 1] == '/'))
+        --length;
+    return name.Part(0, length);
 }
 
 } // namespace
 
-int MakeFolderNamed(const HostFileSystem& files, const std::string& name)
+int MakeFolderNamed(const HostFileSystem& files, const C64Name& name)
 {
     const auto [folder, last, error] = files.Locate(WithoutTrailingSeparators(name));
     return folder ? folder->MakeFolder(last) : error;
 }
 
-int RenameNamed(const HostFileSystem& files, const std::string& oldName, const std::string& newName)
+int RenameNamed(const HostFileSystem& files, const C64Name& oldName, const C64Name& newName)
 {
-    const std::string oldTrimmed = WithoutTrailingSeparators(oldName);
-    const bool mustBeFolder = oldTrimmed.size() != oldName.size();
+    const C64Name oldTrimmed = WithoutTrailingSeparators(oldName);
+    const bool mustBeFolder = oldTrimmed.text.size() != oldName.text.size();
     const auto from = files.Locate(oldTrimmed);
     if (!from.folder)
         return from.error;

@@ -12,8 +12,8 @@ namespace torvane {
 // Each 0 or the error code that says why not.
 
 // Fails when the name exists already, in any case. "new\" is "new".
-int MakeFolderNamed(const HostFileSystem& files, const std::string& name);
+int MakeFolderNamed(const HostFileSystem& files, const C64Name& name);
 // Never replaces an existing entry. "sub\" names the folder sub.
-int RenameNamed(const HostFileSystem& files, const std::string& oldName, const std::string& newName);
+int RenameNamed(const HostFileSystem& files, const C64Name& oldName, const C64Name& newName);
 
 } // namespace torvane

@@ -2,11 +2,11 @@
 
 namespace torvane {
 
-std::optional<ParsedCommand> ParseDiskCommand(const std::string& text)
+std::optional<ParsedCommand> ParseDiskCommand(const C64Name& text)
 {
-    if (text.size() < 2 || text[1] != ':')
+    if (text.text.size() < 2 || text.text[1] != ':')
         return std::nullopt;
-    return ParsedCommand{uint8_t(text[0]), text.substr(2)};
+    return ParsedCommand{uint8_t(text.text[0]), text.Part(2)};
 }
 
 } // namespace torvane

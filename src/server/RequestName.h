@@ -1,12 +1,14 @@
 #pragma once
 
 #include "packet/PacketLayer.h"
+#include "server/folder/C64Name.h"
 
 #include <string>
 
 namespace torvane {
 
-// The payload of a received request as a host name (see PetsciiToName).
-std::string RequestName(const TPacket& rx);
+// The payload of a received request: the C64's bytes and the host name
+// they stand for (see PetsciiToName).
+C64Name RequestName(const TPacket& rx);
 
 } // namespace torvane

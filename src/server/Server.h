@@ -104,13 +104,13 @@ private:
     void CommandParse();
     void CommandRun();
     // Shows the title, logs the prefix with the argument, runs the routine.
-    void RunCommand(std::string_view activity, std::string_view logPrefix, void (Server::*routine)(std::string));
+    void RunCommand(std::string_view activity, std::string_view logPrefix, void (Server::*routine)(C64Name));
     void AnswerCommand(TPacketType reply);
-    void DiskChangeDir(std::string path);
-    void DiskChangeDrive(std::string drive);
-    void DiskScratch(std::string pattern);
-    void DiskMakeDir(std::string path);
-    void DiskRename(std::string names);
+    void DiskChangeDir(C64Name name);
+    void DiskChangeDrive(C64Name name);
+    void DiskScratch(C64Name pattern);
+    void DiskMakeDir(C64Name path);
+    void DiskRename(C64Name names);
 
     ServerOperator op_;
     Link& link_;
@@ -119,11 +119,13 @@ private:
 
     TServerState State = ssWaitCommand;
     uint8_t CommandByte = 0;
-    // The file of a load or of a save, and its name as the C64 asked for
-    // it, with the directory part it was found in. The sizes are 64-bit so
-    // that files of 2 GiB or more still give a meaningful bar.
+    // The file of a load or of a save, the name the C64 asked for, and the
+    // name the log shows: the request's, with the directory part it was
+    // found in. The sizes are 64-bit so that files of 2 GiB or more still
+    // give a meaningful bar.
     std::unique_ptr<FileSource> XferSource;
     std::unique_ptr<FileSink> XferSink;
+    C64Name XferRequest;
     std::string XferName;
     int64_t XferSize = 0;
     int64_t ProgressCount = 0;

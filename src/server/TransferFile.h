@@ -34,6 +34,11 @@ public:
     // then opened for writing here, so that a refusal shows before the
     // first block.
     bool Create(const std::string& hostPath);
+    // Opens the new content of the existing regular file `hostPath`, which
+    // is to take its place whole at Close or not at all: in a temporary
+    // file beside it, never written over it. False for a read-only file,
+    // or where no such file fits beside it.
+    bool CreateReplacement(const std::string& hostPath);
     // On an open file only. Throw FileError on failure; Write throws "Disk full" when the file
     // takes part of a block and then no more. When the user asks to stop
     // while the file does not answer, they give up instead: Read returns 0,
@@ -59,6 +64,9 @@ private:
     // The open file and, during a save over an existing file, its
     // replacement: each platform's own.
     struct OpenFile;
+    // How a save over an existing file may put its content in place.
+    enum class Placing { ReplaceOrWriteOver, ReplaceOnly };
+    bool CreateFor(const std::string& hostPath, Placing placing);
 
     StopCheck stopRequested_;
     std::unique_ptr<OpenFile> open_;

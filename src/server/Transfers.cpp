@@ -89,20 +89,21 @@ void Server::AnswerOpen(bool opened, TServerState next)
 
 void Server::LoadName()
 {
-    XferName = RequestName(packets_.RxPacket);
+    XferRequest = RequestName(packets_.RxPacket);
+    XferName = XferRequest.text;
     State = XferName == "$" ? ssListBuild : ssOpenForLoad;
 }
 
 void Server::OpenForLoad()
 {
     ShowStatus("Sending file...");
-    const auto [folder, pattern, locateError] = files_.Locate(XferName);
+    const auto [folder, pattern, locateError] = files_.Locate(XferRequest);
     SearchRec found;
     int error = folder ? folder->SearchFirst(found, pattern, LoadableOnly) : locateError;
     const bool matched = error == 0;
     if (matched) {
         // "games/pac*" finds "Pacman.prg" in games: keep the directory part.
-        XferName.replace(XferName.size() - pattern.size(), pattern.size(), found.Name);
+        XferName.replace(XferName.size() - pattern.text.size(), pattern.text.size(), found.Name);
         XferSize = int64_t(found.FullSize);
         folder->SearchEnd(found);
     }
@@ -192,7 +193,8 @@ void Server::LoadBlock()
 
 void Server::SaveName()
 {
-    XferName = RequestName(packets_.RxPacket);
+    XferRequest = RequestName(packets_.RxPacket);
+    XferName = XferRequest.text;
     LogLine("Getting file: " + XferName);
     ShowStatus("Getting file...");
     State = ssOpenForSave;
@@ -200,7 +202,7 @@ void Server::SaveName()
 
 void Server::OpenForSave()
 {
-    auto [folder, name, error] = files_.Locate(XferName);
+    auto [folder, name, error] = files_.Locate(XferRequest);
     if (folder)
         XferSink = folder->CreateForSave(name, [this] { return StopRequested(); }, error);
     const bool created = XferSink != nullptr;

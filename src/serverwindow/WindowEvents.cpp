@@ -1,18 +1,18 @@
 #include "serverwindow/WindowEvents.h"
 
 #include "server/ErrorText.h"
-#include "server/Server.h"
+#include "server/ServerStack.h"
 
 #include <exception>
 
 namespace torvane {
 
-std::optional<std::string> WindowEvents::Start(Server& server)
+std::optional<std::string> WindowEvents::Start(ServerStack& stack)
 {
     std::optional<std::string> error;
     serving_ = true;
     try {
-        server.Start();
+        stack.Serve();
     } catch (const std::exception& escaped) {
         error = ErrorText(escaped.what());
     }

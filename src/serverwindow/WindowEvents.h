@@ -7,7 +7,7 @@
 
 namespace torvane {
 
-class Server;
+struct ServerStack;
 
 // What the server window does with Start, Quit, the close box and the
 // server's own end, whichever toolkit draws it: a front end hands each of
@@ -18,7 +18,7 @@ class WindowEvents {
 public:
     // Start pressed: serves until the server ends. The error box's text
     // when an error ended it; the controls then stay as the error left them.
-    std::optional<std::string> Start(Server& server);
+    std::optional<std::string> Start(ServerStack& stack);
     // Quit pressed: true when the window is to close now, as nothing runs
     // (Start is enabled); otherwise the running server is asked to stop.
     bool QuitPressed(bool startEnabled);

@@ -288,7 +288,7 @@ void TMainForm::btnQuit1Click()
 
 void TMainForm::btnStart1Click()
 {
-    if (const std::optional<std::string> error = events_.Start(stack_.server))
+    if (const std::optional<std::string> error = events_.Start(stack_))
         ShowErrorBox(*error);
 }
 

@@ -33,17 +33,31 @@ HWND CreateTips(HWND parent)
                            CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
-void AddTip(HWND tips, HWND control, const std::string& text)
+namespace {
+
+void AddTool(HWND tips, HWND control, char* text)
 {
     TTTOOLINFOA tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = GetParent(control);
     tool.uId = UINT_PTR(control);
+    tool.lpszText = text;
+    SendMessageA(tips, TTM_ADDTOOLA, 0, LPARAM(&tool));
+}
+
+} // namespace
+
+void AddTip(HWND tips, HWND control, const std::string& text)
+{
     std::vector<char> copy(text.begin(), text.end());
     copy.push_back('\0');
-    tool.lpszText = copy.data(); // the tooltip keeps a copy
-    SendMessageA(tips, TTM_ADDTOOLA, 0, LPARAM(&tool));
+    AddTool(tips, control, copy.data()); // the tooltip keeps a copy
+}
+
+void AddTipAskingForText(HWND tips, HWND control)
+{
+    AddTool(tips, control, LPSTR_TEXTCALLBACKA);
 }
 
 std::string FittedPath(const std::string& text, HFONT font, int width)

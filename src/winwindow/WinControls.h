@@ -22,6 +22,9 @@ HWND CreateControl(HWND parent, const char* controlClass, std::string_view text,
 // its tip.
 HWND CreateTips(HWND parent);
 void AddTip(HWND tips, HWND control, const std::string& text);
+// A tip whose text the control's parent gives when it is about to show
+// (TTN_GETDISPINFO), an empty one showing nothing.
+void AddTipAskingForText(HWND tips, HWND control);
 
 // `text` shortened in its middle, where it would not fit `width` pixels in
 // `font`, by the system's ellipsis for paths.

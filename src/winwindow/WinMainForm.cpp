@@ -86,7 +86,7 @@ ControlBox PortItemBox(size_t index)
 } // namespace
 
 WinMainForm::WinMainForm(const ServerSettings& settings, int portIndex, const std::string& programFile)
-    : stack_(ServerOperator{*this, *this, this, this}, *this, settings), font_(CreateControlFont()),
+    : stack_(ServerOperator{*this, *this, this, this, nullptr, this}, *this, settings), font_(CreateControlFont()),
       applicationTitle_(ProgramFileTitle(programFile))
 {
     RegisterFormClass(WindowProcedure);
@@ -112,6 +112,7 @@ void WinMainForm::CreateControls(const ServerSettings& settings, int portIndex)
                           MemoId, font_, WS_EX_CLIENTEDGE);
     SendMessageA(Memo1, EM_SETLIMITTEXT, 0, 0);
     SetWindowSubclass(Memo1, WithoutDialogKeys, 0, 0);
+    SetWindowSubclass(Memo1, LogPaneProcedure, 0, DWORD_PTR(this));
     RECT lines{};
     SendMessageA(Memo1, EM_GETRECT, 0, LPARAM(&lines));
     std::string banner;
@@ -126,6 +127,7 @@ void WinMainForm::CreateControls(const ServerSettings& settings, int portIndex)
 
     rgPort = CreateControl(Form, "BUTTON", PortGroupCaption, BS_GROUPBOX, PortGroupBox, PortGroupId, font_);
     Tips = CreateTips(Form);
+    AddTipAskingForText(Tips, Memo1);
     for (size_t i = 0; i < rgPortItems.size(); ++i) {
         const DWORD first = i == 0 ? WS_GROUP | WS_TABSTOP : 0;
         rgPortItems[i] = CreateControl(Form, "BUTTON", PortCaptions[i], first | BS_AUTORADIOBUTTON, PortItemBox(i),
@@ -203,6 +205,13 @@ LRESULT WinMainForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CLOSE:
         FormClose();
         return 0;
+    case WM_NOTIFY:
+        if (const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            header->code == TTN_GETDISPINFOA && header->idFrom == UINT_PTR(Memo1)) {
+            FillLogTip(*reinterpret_cast<NMTTDISPINFOA*>(lParam));
+            return 0;
+        }
+        break;
     case WM_CTLCOLORSTATIC:
         // A read-only edit control is grey by default; the log is white.
         if (HWND(lParam) == Memo1) {
@@ -226,6 +235,42 @@ void WinMainForm::LogLine(const std::string& text)
     SendMessageA(Memo1, EM_SETSEL, WPARAM(end), end);
     SendMessageA(Memo1, EM_REPLACESEL, FALSE, LPARAM(line.c_str()));
     SendMessageA(Memo1, EM_SCROLLCARET, 0, 0);
+}
+
+void WinMainForm::ExplainLastLine(const std::string& reason)
+{
+    reasons_[int(SendMessageA(Memo1, EM_GETLINECOUNT, 0, 0)) - 1] = reason;
+}
+
+std::string WinMainForm::ReasonAt(POINT point) const
+{
+    const LRESULT at = SendMessageA(Memo1, EM_CHARFROMPOS, 0, MAKELPARAM(point.x, point.y));
+    const auto reason = reasons_.find(int(HIWORD(at)));
+    return reason == reasons_.end() ? std::string() : reason->second;
+}
+
+void WinMainForm::FillLogTip(NMTTDISPINFOA& request)
+{
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    ScreenToClient(Memo1, &pointer);
+    tipText_ = ReasonAt(pointer);
+    request.lpszText = tipText_.data();
+}
+
+// A move to another line of the log asks the tip for its text anew.
+LRESULT CALLBACK WinMainForm::LogPaneProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                               DWORD_PTR form)
+{
+    if (message == WM_MOUSEMOVE) {
+        auto& self = *reinterpret_cast<WinMainForm*>(form);
+        const LRESULT at = SendMessageA(control, EM_CHARFROMPOS, 0, lParam);
+        if (int(HIWORD(at)) != self.tipLine_) {
+            self.tipLine_ = int(HIWORD(at));
+            SendMessageA(self.Tips, TTM_UPDATE, 0, 0);
+        }
+    }
+    return DefSubclassProc(control, message, wParam, lParam);
 }
 
 void WinMainForm::ShowStatus(const std::string& text)
@@ -296,7 +341,7 @@ void WinMainForm::btnQuit1Click()
 
 void WinMainForm::btnStart1Click()
 {
-    if (const std::optional<std::string> error = events_.Start(stack_.server))
+    if (const std::optional<std::string> error = events_.Start(stack_))
         ShowErrorBox(*error);
 }
 

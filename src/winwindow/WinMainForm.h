@@ -7,8 +7,10 @@
 #include "serverwindow/WindowEvents.h"
 
 #include <array>
+#include <map>
 #include <string>
 #include <windows.h>
+#include <commctrl.h>
 
 namespace torvane {
 
@@ -22,7 +24,8 @@ class WinMainForm final : public OperatorLog,
                           public OperatorSettings,
                           public ProgressDisplay,
                           public ServingControls,
-                          public MessagePump {
+                          public MessagePump,
+                          public OutcomeReasons {
 public:
     // Creates the window, not yet shown. `programFile` gives the
     // application title until the first status.
@@ -50,6 +53,11 @@ public:
     // WindowEvents::MessageInterval; true once Quit or the close box asked
     // the server to stop.
     bool ProcessMessages() override;
+    // Kept with the log line it explains, shown as that line's tip.
+    void ExplainLastLine(const std::string& reason) override;
+    // The tip of the log line at `point` (in the log pane's client
+    // coordinates), where it has one.
+    std::string ReasonAt(POINT point) const;
 
     // The error box's caption.
     const std::string& ApplicationTitle() const { return applicationTitle_; }
@@ -78,11 +86,21 @@ private:
     void btnQuit1Click();
     void btnStart1Click();
     void ShowErrorBox(const std::string& text);
+    // The log pane's tip asks for its text when the pointer rests on it.
+    void FillLogTip(NMTTDISPINFOA& request);
+    static LRESULT CALLBACK LogPaneProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                             DWORD_PTR form);
 
     ServerStack stack_;
     WindowEvents events_;
     HFONT font_ = nullptr;
     std::string applicationTitle_;
+    // The reasons of the log lines that have one, by the line's index in
+    // the pane; the line the pointer was on when the tip last asked, and
+    // the text the tip was given.
+    std::map<int, std::string> reasons_;
+    int tipLine_ = -1;
+    std::string tipText_;
 };
 
 } // namespace torvane

@@ -1,10 +1,11 @@
 #include "console/ConsoleOperator.h"
 #include "console/TerminalText.h"
+#include "support/MemoryOutput.h"
 
 #include <gtest/gtest.h>
-#include <sstream>
 
 using namespace torvane;
+using namespace torvane::test;
 
 TEST(TerminalText, ControlCharactersAreShownEscaped)
 {
@@ -24,12 +25,18 @@ TEST(TerminalText, ControlCharactersAreShownEscaped)
         EXPECT_EQ(TerminalText(row.text), row.shown) << row.text;
 }
 
-TEST(TerminalText, HeadlessLogAndStatusLinesAreEscaped)
+// The name of a verbose transfer summary too: it came over the cable.
+TEST(TerminalText, HeadlessLogStatusAndSummaryLinesAreEscaped)
 {
-    std::ostringstream out;
+    MemoryOutput output;
+    LineBacklog lines(output, "\n");
     const std::atomic<bool> stop{false};
-    ConsoleOperator op(out, 0, true, true, stop);
+    ConsoleOperator op(lines, 0, true, true, stop);
     op.LogLine("Sending file:x\ny");
     op.ShowStatus("T\x1b");
-    EXPECT_EQ(out.str(), "Sending file:x\\x0ay\n[status] T\\x1b\n");
+    op.TransferOpened(TransferObserver::Direction::Load, "\x1b]0;owned\x07");
+    op.TransferFinished(10);
+    const std::string shown = output.Read();
+    EXPECT_EQ(shown.substr(0, shown.find(": 10 bytes in ")),
+              "Sending file:x\\x0ay\n[status] T\\x1b\nSent \\x1b]0;owned\\x07");
 }

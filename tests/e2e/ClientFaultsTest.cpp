@@ -25,9 +25,11 @@ namespace {
 struct ClientOnALine {
     ClientOnALine() : line(std::make_unique<FdPort>(pty.ReleaseMaster())), end(*line, ticks) {}
 
-    void Run(std::vector<std::string> verb)
+    // `launcher` runs the client, as nohup does.
+    void Run(std::vector<std::string> verb, std::vector<std::string> launcher = {})
     {
-        std::vector<std::string> argv{TORVANE_CLIENT_BIN, "--device", pty.slavePath()};
+        std::vector<std::string> argv = std::move(launcher);
+        argv.insert(argv.end(), {TORVANE_CLIENT_BIN, "--device", pty.slavePath()});
         argv.insert(argv.end(), verb.begin(), verb.end());
         client = std::make_unique<ChildProcess>(argv);
     }
@@ -203,4 +205,152 @@ TEST(ClientFaults, EveryWayOutOfALoadRemovesItsPartFile)
         }
         EXPECT_EQ(local.Names(), std::vector<std::string>());
     }
+}
+
+// A device that keeps a load going where no server would: a data packet
+// without data after each ptOk, or only zero bytes, which read as such
+// packets; or a listing that does not end. The client stops with a
+// message, and cancels the transfer.
+TEST(ClientFaults, TransferThatWouldNotEndStopsWithAMessage)
+{
+    TempDir local;
+    const std::string out = (local.path() / "game.prg").string();
+    const std::string noServer =
+        "a data packet without data came, which no server sends: is another program or device on the line?\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> verb;
+        // The answer to each ptOk; empty: zero bytes without a pause.
+        std::vector<uint8_t> block;
+        std::string says;
+    } cases[] = {
+        {"empty blocks", {"load", "game.prg", out}, DataWire({}), "torvane-client: load game.prg: " + noServer},
+        {"zero bytes", {"load", "game.prg", out}, {}, "torvane-client: load game.prg: " + noServer},
+        {"a listing without end", {"dir"}, DataWire(Pattern(255)),
+         "torvane-client: dir: the listing does not end: it ran past 65536 bytes, more than any listing holds\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClientOnALine s;
+        s.Run(c.verb);
+        ASSERT_TRUE(s.Requested(ptLoad));
+        s.end.SendRaw(OkWire);
+        std::atomic<bool> flooding{c.block.empty()};
+        std::thread flood([&] {
+            while (flooding) {
+                if (!s.line->TryWrite(0x00))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        PeerPacket next;
+        // Without the stop the device would answer for ever; the test
+        // gives up after many times the bound.
+        for (int answered = 0; !flooding && answered < 2000; ++answered) {
+            if (s.end.ReceivePacket(next) != PeerReceive::Ok || next.type != ptOk)
+                break;
+            s.end.SendRaw(c.block);
+        }
+        const int status = s.client->Wait();
+        flooding = false;
+        flood.join();
+
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(s.client->Errors(), c.says);
+        if (!c.block.empty()) {
+            EXPECT_EQ(next.type, ptCancel);
+        }
+        EXPECT_EQ(local.Names(), std::vector<std::string>());
+    }
+}
+
+// A stop (Ctrl+C, SIGTERM, SIGHUP) that comes while the server is inside a
+// transfer ends the transfer with ptCancel before the client ends as the
+// signal ends it: the server would otherwise take the next 0x10 for the
+// C64 breaking the transfer off, and leave it unanswered. A server that is
+// not inside one gets nothing more.
+TEST(ClientFaults, StopInsideATransferCancelsItBeforeTheClientEnds)
+{
+    TempDir local;
+    const std::string out = (local.path() / "game.prg").string();
+    const auto file = local.Write("data.bin", Pattern(1000)).string();
+    enum class Awaiting { Echo, AcceptedRequest, RefusedRequest, Block, BlockTaken };
+    const struct {
+        const char* what;
+        Awaiting awaiting;
+        int signal;
+        bool cancels;
+    } cases[] = {
+        {"a block of a load", Awaiting::Block, SIGINT, true},
+        {"the answer to a block of a save", Awaiting::BlockTaken, SIGTERM, true},
+        {"the answer to a request, which accepts it", Awaiting::AcceptedRequest, SIGHUP, true},
+        {"the answer to a request, which refuses it", Awaiting::RefusedRequest, SIGINT, false},
+        {"the echo", Awaiting::Echo, SIGTERM, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClientOnALine s;
+        const bool save = c.awaiting == Awaiting::BlockTaken;
+        s.Run(save ? std::vector<std::string>{"save", file, "DATA"} : std::vector<std::string>{"load", "game.prg", out});
+        PeerPacket packet;
+        switch (c.awaiting) {
+        case Awaiting::Echo: {
+            uint8_t attention = 0;
+            ASSERT_TRUE(s.end.ReceiveByte(attention, 5000));
+            break;
+        }
+        case Awaiting::AcceptedRequest:
+        case Awaiting::RefusedRequest: ASSERT_TRUE(s.Requested(ptLoad)); break;
+        case Awaiting::Block:
+            ASSERT_TRUE(s.Requested(ptLoad));
+            s.end.SendRaw(OkWire);
+            ASSERT_EQ(s.end.ReceivePacket(packet), PeerReceive::Ok);
+            s.end.SendRaw(DataWire(Pattern(255)));
+            ASSERT_EQ(s.end.ReceivePacket(packet), PeerReceive::Ok);
+            ASSERT_EQ(packet.type, ptOk);
+            break;
+        case Awaiting::BlockTaken:
+            ASSERT_TRUE(s.Requested(ptSave));
+            s.end.SendRaw(OkWire);
+            ASSERT_EQ(s.end.ReceivePacket(packet), PeerReceive::Ok);
+            ASSERT_EQ(packet.type, ptData);
+            break;
+        }
+
+        s.client->Signal(c.signal);
+        if (c.awaiting == Awaiting::AcceptedRequest || c.awaiting == Awaiting::RefusedRequest) {
+            // A server answers a request at once; the client waits for it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ASSERT_EQ(s.client->Wait(std::chrono::milliseconds(0)), -1) << "ended without waiting for the answer";
+            s.end.SendRaw(c.awaiting == Awaiting::AcceptedRequest ? OkWire : OpenErrorWire);
+        }
+        if (c.cancels) {
+            ASSERT_EQ(s.end.ReceivePacket(packet), PeerReceive::Ok);
+            EXPECT_EQ(packet.type, ptCancel);
+        }
+        s.client->Wait();
+        EXPECT_EQ(s.client->StopSignal(), c.signal);
+        uint8_t byte = 0;
+        EXPECT_FALSE(s.end.ReceiveByte(byte, 200)) << "sent " << int(byte);
+        EXPECT_EQ(local.Names(), std::vector<std::string>{"data.bin"});
+    }
+}
+
+// A stop signal the client was started with ignored stays ignored: a load
+// run under nohup outlives the terminal that started it.
+TEST(ClientFaults, StopSignalStartedIgnoredStaysIgnored)
+{
+    TempDir local;
+    ClientOnALine s;
+    s.Run({"load", "game.prg", (local.path() / "game.prg").string()}, {"/usr/bin/nohup"});
+    ASSERT_TRUE(s.Requested(ptLoad));
+    s.end.SendRaw(OkWire);
+    PeerPacket next;
+    ASSERT_EQ(s.end.ReceivePacket(next), PeerReceive::Ok);
+    s.end.SendRaw(DataWire(Pattern(255)));
+    ASSERT_EQ(s.end.ReceivePacket(next), PeerReceive::Ok);
+
+    s.client->Signal(SIGHUP);
+    s.end.SendRaw(EndWire);
+    EXPECT_EQ(s.client->Wait(), 0) << s.client->Errors();
+    EXPECT_TRUE(local.Read("game.prg") == Pattern(255));
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <termios.h>
+#include <thread>
 
 using namespace torvane;
 using namespace torvane::test;
@@ -27,8 +28,8 @@ constexpr uint64_t PacketSize = 259; // a full block on the wire
 // The real server serving a fresh directory on one end of the cable and
 // the client, run once per verb, on the other.
 struct HeadlessTransfer : ::testing::Test {
-    explicit HeadlessTransfer(std::vector<std::string> options = {})
-        : server(ServerCommand(std::move(options)))
+    explicit HeadlessTransfer(std::vector<std::string> options = {}, CableOptions line = {})
+        : cable(line), server(ServerCommand(std::move(options)))
     {
     }
 
@@ -53,10 +54,14 @@ struct HeadlessTransfer : ::testing::Test {
     // Runs the client to its end; its output stays in `client`.
     int Client(std::vector<std::string> verb)
     {
+        StartClient(std::move(verb));
+        return client->Wait(std::chrono::seconds(60));
+    }
+    void StartClient(std::vector<std::string> verb)
+    {
         std::vector<std::string> argv{TORVANE_CLIENT_BIN, "--device", cable.SecondPath()};
         argv.insert(argv.end(), verb.begin(), verb.end());
         client = std::make_unique<ChildProcess>(argv);
-        return client->Wait(std::chrono::seconds(60));
     }
 
     TempDir served;
@@ -69,6 +74,11 @@ struct HeadlessTransfer : ::testing::Test {
 // With --verbose the server also sums up each finished transfer.
 struct VerboseHeadlessTransfer : HeadlessTransfer {
     VerboseHeadlessTransfer() : HeadlessTransfer({"--verbose"}) {}
+};
+
+// At the serial line's own rate, so that a transfer takes its time.
+struct PacedHeadlessTransfer : HeadlessTransfer {
+    PacedHeadlessTransfer() : HeadlessTransfer({}, CableOptions{115200}) {}
 };
 
 } // namespace
@@ -116,6 +126,27 @@ TEST_F(HeadlessTransfer, MissingFileAndRefusedSaveFailWithAMessage)
     const auto file = local.Write("x", Pattern(10)).string();
     EXPECT_EQ(Client({"save", file, "TAKEN"}), 1);
     EXPECT_EQ(client->Errors(), "torvane-client: save " + file + ": the server cannot create TAKEN\n");
+}
+
+// Ctrl+C in the middle of a load: the client ends the transfer before it
+// goes, so the server is back waiting for a command at once and the next
+// verb's 0x10 is answered the first time.
+TEST_F(PacedHeadlessTransfer, ClientStoppedInALoadLeavesTheServerWaitingForACommand)
+{
+    served.Write("big.bin", Pattern(FileSize));
+    StartClient({"load", "big.bin", (local.path() / "big.bin").string()});
+    for (int turn = 0; turn < 500 && cable.Relayed(CableSimulator::FirstToSecond) < 10 * PacketSize; ++turn)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(cable.Relayed(CableSimulator::FirstToSecond), 10 * PacketSize) << server.Output();
+
+    client->Signal(SIGINT);
+    client->Wait(std::chrono::seconds(60));
+    EXPECT_EQ(client->StopSignal(), SIGINT);
+    EXPECT_TRUE(server.WaitForOutput(Printed({"Sending file:big.bin", Waiting}))) << server.Output();
+    EXPECT_EQ(local.Names(), std::vector<std::string>());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Client({"ping"}), 0) << client->Errors();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900)) << "no second 0x10";
 }
 
 // A ping ends the transaction it opened, so the server is back waiting

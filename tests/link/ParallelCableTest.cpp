@@ -1,11 +1,15 @@
 #include "link/Link.h"
+#include "packet/PacketLayer.h"
 #include "support/AbortAtTurn.h"
 #include "support/ByteLiterals.h"
 #include "support/FakeTicks.h"
 #include "support/MemoryPort.h"
 #include "support/RecordingOperator.h"
+#include "support/TransferWire.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <numeric>
 
 using namespace torvane;
 using namespace torvane::test;
@@ -18,12 +22,19 @@ using Groups = std::vector<uint8_t>;
 
 // A link on a parallel port whose other end is a simulated C64; the fake
 // clock advances 1 ms per reading, and the link reads it once per wait
-// turn.
-struct Cable {
-    explicit Cable(const std::string& portName = "LPT1") : link(op, ticks, opener)
+// turn. The C64's clock runs with the same turns.
+struct Cable final : MessagePump {
+    explicit Cable(const std::string& portName = "LPT1") : link(*this, ticks, opener)
     {
         opened = link.OpenPort(portName);
         op.messageTurns = 0;
+    }
+
+    bool ProcessMessages() override
+    {
+        if (opener.cable)
+            opener.cable->Turn();
+        return op.ProcessMessages();
     }
 
     SimulatedC64End& End() { return *opener.cable; }
@@ -54,6 +65,72 @@ Access Out(uint16_t port, uint8_t value)
 {
     return {true, port, value};
 }
+
+// The groups of `bytes` in the order they travel.
+Groups GroupsOf(std::span<const uint8_t> bytes)
+{
+    Groups groups;
+    for (const uint8_t byte : bytes)
+        groups.insert(groups.end(), {uint8_t(byte & 0x07), uint8_t(byte >> 3 & 0x07), uint8_t(byte >> 6)});
+    return groups;
+}
+
+std::vector<uint8_t> EveryByteValue()
+{
+    std::vector<uint8_t> bytes(256);
+    std::iota(bytes.begin(), bytes.end(), uint8_t(0));
+    return bytes;
+}
+
+struct NamedManner {
+    std::string name;
+    C64Manner manner;
+};
+
+void PrintTo(const NamedManner& manner, std::ostream* out)
+{
+    *out << manner.name;
+}
+
+// Every way a C64 may answer: the lines that acknowledge and release (nAck
+// alone, Busy alone, both at once or one after the other in either order),
+// fast or slow, with the group lines in time or late. Each case carries
+// bytes one way: a slow C64 that acknowledges with Busy low could miss the
+// PC's brief raise of its handshake line when the PC turns to receiving,
+// as a real one would.
+std::vector<NamedManner> Manners()
+{
+    const struct {
+        std::string name;
+        HandshakeLines lines;
+        LineOrder order;
+    } answers[] = {{"NAck", HandshakeLines::NAck, LineOrder::AtOnce},
+                   {"Busy", HandshakeLines::Busy, LineOrder::AtOnce},
+                   {"BothAtOnce", HandshakeLines::Both, LineOrder::AtOnce},
+                   {"NAckThenBusy", HandshakeLines::Both, LineOrder::NAckFirst},
+                   {"BusyThenNAck", HandshakeLines::Both, LineOrder::BusyFirst}};
+    const struct {
+        std::string name;
+        int turnsPerChange;
+        bool lateGroup;
+    } speeds[] = {{"Fast", 0, false}, {"Slow", 3, false}, {"FastLateGroup", 0, true}, {"SlowLateGroup", 3, true}};
+    std::vector<NamedManner> manners;
+    for (const auto& answer : answers)
+        for (const auto& speed : speeds)
+            manners.push_back({answer.name + speed.name,
+                               {answer.lines, answer.lines, answer.order, speed.turnsPerChange, speed.lateGroup}});
+    return manners;
+}
+
+class ParallelCableWith : public ::testing::TestWithParam<NamedManner> {
+protected:
+    ParallelCableWith()
+    {
+        cable.End().manner = GetParam().manner;
+        cable.link.TimeoutMs = 1000;
+    }
+    Cable cable;
+};
 
 } // namespace
 
@@ -177,19 +254,18 @@ TEST(ParallelCable, StatusBitsZeroToTwoNeverMatter)
     }
 }
 
-TEST(ParallelCable, GroupIsSampledAfterTheAcknowledgeNotByTheReadThatSawIt)
+TEST(ParallelCable, SenderWaitsWhileTheC64OffersUntilItListens)
 {
-    // The read that ends the wait at R3 shows 7 on the group lines; only
-    // the next read shows the real group.
+    // Both have a byte: the PC waits at S1 for as long as the C64 offers
+    // its own, then each byte goes across whole.
     Cable cable;
-    cable.End().alterStatus = [&](uint8_t lines) {
-        const auto& accesses = cable.End().accesses;
-        const bool firstReadAfterLowering = !accesses.empty() && accesses.back().write && !(accesses.back().value & 0x08);
-        return firstReadAfterLowering ? uint8_t(lines | 0x38) : lines;
-    };
-    cable.C64().Feed(Bytes({0xA5}));
+    cable.C64().Feed(Bytes({0x3C}));
     cable.link.TimeoutMs = 1000;
-    EXPECT_EQ(cable.link.ReceiveByte(), 0xA5);
+    cable.link.SendByte(0xC3);
+    EXPECT_FALSE(cable.link.TimedOut);
+    EXPECT_EQ(cable.End().groupsReceived, (Groups{3, 0, 3}));
+    EXPECT_EQ(cable.link.ReceiveByte(), 0x3C);
+    EXPECT_FALSE(cable.link.TimedOut);
 }
 
 TEST(ParallelCable, ReceivingChangesOnlyTheHandshakeLine)
@@ -278,3 +354,56 @@ TEST(ParallelCable, UsersStopEndsAWaitWithoutLimit)
     EXPECT_EQ(cable.op.messageTurns, 500);
     EXPECT_EQ(cable.DataWrites(), Bytes({0x08})) << "nothing moved";
 }
+
+TEST_P(ParallelCableWith, EveryByteValueSent)
+{
+    const auto bytes = EveryByteValue();
+    for (const uint8_t byte : bytes) {
+        cable.link.SendByte(byte);
+        ASSERT_FALSE(cable.link.TimedOut) << "byte " << int(byte);
+    }
+    EXPECT_EQ(cable.End().groupsReceived, GroupsOf(bytes));
+}
+
+TEST_P(ParallelCableWith, EveryByteValueReceived)
+{
+    const auto bytes = EveryByteValue();
+    // Queued ahead as groups, so that a release by nAck alone, which offers
+    // the next group, ends a byte as well.
+    const Groups groups = GroupsOf(bytes);
+    cable.End().groupsToSend.assign(groups.begin(), groups.end());
+    std::vector<uint8_t> received;
+    while (received.size() < bytes.size() && !cable.link.TimedOut)
+        received.push_back(cable.link.ReceiveByte());
+    EXPECT_FALSE(cable.link.TimedOut) << "byte " << received.size() - 1;
+    EXPECT_EQ(received, bytes);
+}
+
+TEST_P(ParallelCableWith, WholePacketSent)
+{
+    const auto payload = Pattern(255);
+    PacketLayer packets(cable.link);
+    packets.TxPacket.PacketType = ptData;
+    packets.TxPacket.Length = uint8_t(payload.size());
+    std::copy(payload.begin(), payload.end(), packets.TxPacket.Data.begin());
+    packets.SendPacket(1000);
+    EXPECT_FALSE(cable.link.TimedOut);
+    EXPECT_EQ(cable.End().groupsReceived, GroupsOf(DataWire(payload)));
+}
+
+TEST_P(ParallelCableWith, WholePacketReceived)
+{
+    const auto payload = Pattern(255);
+    cable.C64().Feed(DataWire(payload));
+    PacketLayer packets(cable.link);
+    packets.ReceivePacket(1000);
+    EXPECT_FALSE(cable.link.TimedOut);
+    const TPacket& rx = packets.RxPacket;
+    EXPECT_FALSE(rx.Bad);
+    EXPECT_EQ(rx.PacketType, ptData);
+    ASSERT_EQ(rx.Length, payload.size());
+    EXPECT_TRUE(std::equal(payload.begin(), payload.end(), rx.Data.begin()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Manners, ParallelCableWith, ::testing::ValuesIn(Manners()),
+                         [](const auto& info) { return info.param.name; });

@@ -14,6 +14,7 @@ const std::vector<uint8_t> Program = Concat({
     Bytes({0x01, 0x01, 0x00, 0x00, 0x12}), AsBytes("\" KORIV TORVANE   \" V4.0"), {0x00},
     Bytes({0x01, 0x01, 0x10, 0x27}), AsBytes("\"A\\B^C_D~1\"  PRG< "), {0x00},
     Bytes({0x01, 0x01, 0xFF, 0xFF}), Bytes({'"', 0xC1, 0x0D, 0x61, 0x92, '"'}), {0x00},
+    Bytes({0x01, 0x01, 0x01, 0x00}), Bytes({'"', 'D', 0xA0, 'X', 0xA0, '"'}), {0x00},
     Bytes({0x00, 0x00}),
 });
 
@@ -27,11 +28,13 @@ TEST(ListedText, LinesShowAsTheC64ListsThem)
     for (const auto& line : *lines)
         shown.push_back(ListedText(line));
     // Reverse video on shows as nothing; pound, the arrows and pi as
-    // themselves; graphics and other control codes as "?".
+    // themselves, a shifted space as a blank; graphics and other control
+    // codes as "?".
     EXPECT_EQ(shown, (std::vector<std::string>{
                          "0 \" KORIV TORVANE   \" V4.0",
                          "10000 \"A\u00A3B\u2191C\u2190D\u03C01\"  PRG< ",
                          "65535 \"????\"",
+                         "1 \"D X \"",
                      }));
 }
 

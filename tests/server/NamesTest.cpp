@@ -87,21 +87,24 @@ TEST(Names, LengthIsKeptFromEmptyTo255BytesWithZeroBytesInside)
     EXPECT_EQ(NameToPetscii(text).size(), 255u);
 }
 
+// The C64's own bytes come along with the host text, for a disk image.
 TEST(Names, RequestNameReadsThePayloadWithoutItsCheckByte)
 {
     TPacket rx;
     rx.Length = 0;
     rx.Data[0] = 0x41;
-    EXPECT_EQ(RequestName(rx), "");
+    EXPECT_EQ(RequestName(rx).text, "");
+    EXPECT_EQ(RequestName(rx).petscii, "");
 
     rx.Length = 4;
     const uint8_t payload[] = {0xC4, 0x00, 0x2A, 0x41, 0x5A};
     std::copy(std::begin(payload), std::end(payload), rx.Data.begin());
-    EXPECT_EQ(RequestName(rx), std::string("d\0*a", 4));
+    EXPECT_EQ(RequestName(rx).text, std::string("d\0*a", 4));
+    EXPECT_EQ(RequestName(rx).petscii, std::string("\xC4\0*A", 4));
 
     rx.Length = 255;
     rx.Data.fill(0x58);
-    const std::string name = RequestName(rx);
+    const std::string name = RequestName(rx).text;
     EXPECT_EQ(name, std::string(255, 'x'));
     EXPECT_EQ(rx.Data[0], 0x58); // the packet is left as it was
 }

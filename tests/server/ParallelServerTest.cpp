@@ -109,6 +109,11 @@ Served Serve(const Request& request, int portIndex)
 {
     ServerHarness h;
     h.op.portIndex = portIndex;
+    // A simulated C64 on the parallel cable keeps time by the PC's turns.
+    h.op.onMessages = [&h] {
+        if (h.opener.cable)
+            h.opener.cable->Turn();
+    };
     request.play(h);
     h.RunUntilQuiet();
     request.check(h);

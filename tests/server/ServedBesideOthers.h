@@ -68,7 +68,9 @@ struct ServedBesideOthers {
     bool CurrentFolderIsServed() const
     {
         const std::string current = std::filesystem::path(h.files.CurrentDirectory()).lexically_normal().string();
-        return current == served.string() || current.starts_with(served.string() + "/");
+        // A folder below it ends in the platform's separator.
+        const std::string below = (served / "").make_preferred().string();
+        return current == served.string() || current.starts_with(below);
     }
 
     ServerHarness h;

@@ -51,7 +51,7 @@ std::vector<uint8_t> MemoryPort::TakeOutput()
     return taken;
 }
 
-std::unique_ptr<BytePort> MemoryPortOpener::OpenSerial(const std::string& portName, PortEvents&, PortFailure&)
+std::unique_ptr<BytePort> MemoryPortOpener::OpenSerial(const std::string& portName, PortEvents&, TickSource&, PortFailure&)
 {
     opened.push_back(portName);
     if (fail || !pending)

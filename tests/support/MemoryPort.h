@@ -49,7 +49,7 @@ public:
 // `parallelFailure` as the reason.
 class MemoryPortOpener final : public PortOpener {
 public:
-    std::unique_ptr<BytePort> OpenSerial(const std::string& portName, PortEvents& events,
+    std::unique_ptr<BytePort> OpenSerial(const std::string& portName, PortEvents& events, TickSource& ticks,
                                          PortFailure& failure) override;
     std::unique_ptr<RegisterAccess> OpenParallel(const std::string& portName, PortFailure& failure) override;
 

@@ -56,7 +56,7 @@ std::optional<std::string> PathForCreate(const HostFileSystem& files, const std:
 {
     const auto location = files.Locate(name);
     std::string path;
-    if (!location.folder || AsHostFolder(location.folder)->PathForCreate(location.name, path) != 0)
+    if (!location.folder || AsHostFolder(location.folder)->PathForCreate(location.name.text, path) != 0)
         return std::nullopt;
     return path;
 }

@@ -21,7 +21,7 @@ StubCable& StubOpener::AddLater()
     return later_.emplace_back();
 }
 
-std::unique_ptr<BytePort> StubOpener::OpenSerial(const std::string&, PortEvents& events, PortFailure&)
+std::unique_ptr<BytePort> StubOpener::OpenSerial(const std::string&, PortEvents& events, TickSource&, PortFailure&)
 {
     auto stubSource = std::make_unique<StubSource>(events);
     source = stubSource.get();

@@ -66,7 +66,7 @@ private:
 // Start, those added with AddLater come back in turn after it is lost.
 class StubOpener final : public PortOpener {
 public:
-    std::unique_ptr<BytePort> OpenSerial(const std::string& portName, PortEvents& events,
+    std::unique_ptr<BytePort> OpenSerial(const std::string& portName, PortEvents& events, TickSource& ticks,
                                          PortFailure& failure) override;
     std::unique_ptr<RegisterAccess> OpenParallel(const std::string&, PortFailure&) override { return nullptr; }
 

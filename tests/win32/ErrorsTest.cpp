@@ -1,6 +1,6 @@
 // What the user is shown on Windows: the system's error texts, and the
 // run-time library's file errors by their Win32 codes.
-#include "link/DevicePortOpener.h"
+#include "link/SystemPortOpener.h"
 #include "link/PortFailure.h"
 #include "link/SystemError.h"
 #include "link/serial/SerialDevice.h"
@@ -38,7 +38,7 @@ TEST(WindowsPorts, AParallelPortSaysWhyItCannotBeHadAndAMissingComPortIsNone)
 {
     DeviceMap devices;
     devices.Override("LPT2=io");
-    DevicePortOpener opener{devices};
+    SystemPortOpener opener{devices};
     PortFailure failure;
     const std::string noAccess = "Windows gives this program no access to the parallel port's registers";
     for (const auto& [port, tried] : {std::pair{"LPT1", "LPT1"}, std::pair{"LPT2", "I/O ports 0x278-0x279"}}) {

@@ -8,6 +8,8 @@
 
 #include <optional>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 using namespace torvane;
 using namespace torvane::test;
@@ -138,3 +140,32 @@ TEST_P(StopWhileServing, LogsTerminatedThenEndsTheProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, StopWhileServing, ::testing::Values("Quit", "CloseBox"));
+
+// Each garbage byte on the cable is echoed and logs the wait and "Action":
+// the window logs the pair three times and, when serving ends, how often
+// it came again.
+TEST_F(Serving, RepeatedLinesAreCountedInTheLog)
+{
+    constexpr int garbageBytes = 5;
+    int echoed = 0;
+    QTimer readEchoes;
+    readEchoes.setInterval(1);
+    QObject::connect(&readEchoes, &QTimer::timeout, &form, [&] {
+        uint8_t echo = 0;
+        while (::read(pty.masterFd(), &echo, 1) == 1)
+            ++echoed;
+        if (echoed == garbageBytes) {
+            readEchoes.stop();
+            form.btnQuit1->click();
+        }
+    });
+    PressStartFromTheEventLoop();
+    WhenLogged(form, ToQString(Waiting), [&] {
+        const std::vector<uint8_t> garbage(garbageBytes, 0x00);
+        ASSERT_EQ(::write(pty.masterFd(), garbage.data(), garbage.size()), garbageBytes);
+        readEchoes.start();
+    });
+    RunUntilProgramEnds(form);
+    EXPECT_EQ(LoggedLines(form), ToQStringList(SessionLog({"Action", Waiting, "Action", Waiting, "Action",
+                                                             "last 2 lines repeated 2 times", Waiting})));
+}

@@ -20,6 +20,8 @@ using namespace torvane::test;
 // However the load ends before its file is complete, the file it was
 // written into beside OUT goes with it: Ctrl+C (Wine turns SIGINT into it),
 // the program ended from outside (SIGTERM, SIGKILL), or the line gone.
+// Ctrl+C ends the transfer with ptCancel first, so that the server is not
+// left inside it.
 TEST_F(UnderWine, EveryWayOutOfALoadRemovesItsPartFile)
 {
     TempDir local;
@@ -49,6 +51,10 @@ TEST_F(UnderWine, EveryWayOutOfALoadRemovesItsPartFile)
 
         if (way != 0) {
             client.Signal(way);
+            if (way == SIGINT) {
+                ASSERT_EQ(server.ReceivePacket(packet), PeerReceive::Ok);
+                EXPECT_EQ(packet.type, ptCancel);
+            }
             client.Wait(std::chrono::seconds(20));
         } else {
             line.reset();

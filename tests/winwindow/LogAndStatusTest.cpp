@@ -63,3 +63,20 @@ TEST_F(LogAndStatus, ProgressPastTheEndShowsAFullBar)
         EXPECT_EQ(SendMessageA(form.ProgressBar1, PBM_GETPOS, 0, 0), shown) << position;
     }
 }
+
+// Why an outcome came out as it did is the tip of the line that shows it;
+// other lines have none.
+TEST_F(LogAndStatus, AReasonIsTheTipOfTheLineItExplains)
+{
+    form.LogLine("Sending file:nosuch.prg");
+    form.ExplainLastLine("nosuch.prg not sent: No such file or directory");
+    form.LogLine("Waiting for command from C64...");
+    const auto lineStart = [this](int fromEnd) {
+        const int line = int(SendMessageA(form.Memo1, EM_GETLINECOUNT, 0, 0)) - fromEnd;
+        const LRESULT first = SendMessageA(form.Memo1, EM_LINEINDEX, WPARAM(line), 0);
+        const LRESULT at = SendMessageA(form.Memo1, EM_POSFROMCHAR, WPARAM(first), 0);
+        return POINT{short(LOWORD(at)) + 2, short(HIWORD(at)) + 2};
+    };
+    EXPECT_EQ(form.ReasonAt(lineStart(2)), "nosuch.prg not sent: No such file or directory");
+    EXPECT_EQ(form.ReasonAt(lineStart(1)), "");
+}

@@ -73,6 +73,8 @@ const char* OutcomeName(TransferOutcome outcome)
     case TransferOutcome::TooManyErrors: return "too many errors";
     case TransferOutcome::Lost: return "repeat request lost";
     case TransferOutcome::Noise: return "line never quiet";
+    case TransferOutcome::EmptyBlock: return "empty data packet";
+    case TransferOutcome::TooLong: return "too long";
     }
     return "?";
 }

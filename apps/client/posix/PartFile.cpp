@@ -1,6 +1,7 @@
 #include "../PartFile.h"
 
-#include <array>
+#include "StopHandling.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -14,41 +15,18 @@ namespace torvane {
 
 namespace {
 
-constexpr std::array StopSignals{SIGINT, SIGTERM, SIGHUP};
-
-// The path the signal handler removes, written only while `partPending` is 0.
+// The path a stop that ends the program at once removes, written only
+// while `partPending` is 0.
 char partPath[PATH_MAX];
 volatile std::sig_atomic_t partPending = 0;
-std::array<struct sigaction, StopSignals.size()> previousActions{};
 
-void RemoveAndStop(int signal)
+} // namespace
+
+void RemovePendingPartFile()
 {
     if (partPending != 0)
         ::unlink(partPath);
-    // The handler was reset to the default on entry: the signal, blocked
-    // until this returns, then ends the program as it would have.
-    ::raise(signal);
 }
-
-void WatchStopSignals()
-{
-    partPending = 1;
-    struct sigaction action{};
-    action.sa_handler = RemoveAndStop;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    for (size_t i = 0; i < StopSignals.size(); ++i)
-        sigaction(StopSignals[i], &action, &previousActions[i]);
-}
-
-void UnwatchStopSignals()
-{
-    partPending = 0;
-    for (size_t i = 0; i < StopSignals.size(); ++i)
-        sigaction(StopSignals[i], &previousActions[i], nullptr);
-}
-
-} // namespace
 
 PartFile::PartFile(const std::string& out)
 {
@@ -57,16 +35,16 @@ PartFile::PartFile(const std::string& out)
         return;
     std::memcpy(partPath, pattern.c_str(), pattern.size() + 1);
     // Made with the stop signals held back, so that none comes between the
-    // file's creation and its handler's knowing of it.
+    // file's creation and the stop handler's knowing of it.
     sigset_t stops;
     sigset_t before;
     sigemptyset(&stops);
-    for (const int stopSignal : StopSignals)
+    for (const int stopSignal : StopSignalNumbers)
         sigaddset(&stops, stopSignal);
     ::sigprocmask(SIG_BLOCK, &stops, &before);
     const int fd = ::mkstemp(partPath);
     if (fd >= 0) {
-        WatchStopSignals();
+        partPending = 1;
         path_ = partPath;
     }
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -86,7 +64,7 @@ PartFile::~PartFile()
     if (path_.empty())
         return;
     ::unlink(path_.c_str());
-    UnwatchStopSignals();
+    partPending = 0;
 }
 
 bool PartFile::Append(std::span<const uint8_t> bytes)
@@ -109,7 +87,7 @@ bool PartFile::MoveTo(const std::string& out)
     const int fd = int(std::exchange(file_, -1));
     if (::close(fd) != 0 || std::rename(path_.c_str(), out.c_str()) != 0)
         return false;
-    UnwatchStopSignals();
+    partPending = 0;
     path_.clear();
     return true;
 }

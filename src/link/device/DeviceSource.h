@@ -18,7 +18,8 @@ public:
     // The device went away with `loss` (Device::Loss); returns the line
     // that says so for the log.
     virtual std::string DeviceGone(int loss) = 0;
-    // An idle turn with the device held.
+    // A turn with the device held that moved no byte: nothing came, or a
+    // write was not taken.
     virtual void WhileHeld() {}
 };
 

@@ -32,7 +32,7 @@ bool ReattachingPort::TryWrite(uint8_t byte)
     }
     if (device_->TryWrite(byte))
         return true;
-    DropIfGone();
+    WriteRefused();
     return false;
 }
 
@@ -44,8 +44,14 @@ size_t ReattachingPort::TryWriteSome(std::span<const uint8_t> bytes)
     }
     if (const size_t taken = device_->TryWriteSome(bytes))
         return taken;
-    DropIfGone();
+    WriteRefused();
     return 0;
+}
+
+void ReattachingPort::WriteRefused()
+{
+    if (!DropIfGone())
+        source_->WhileHeld();
 }
 
 bool ReattachingPort::DropIfGone()

@@ -24,6 +24,11 @@ public:
 private:
     // Drops a device that has gone and tells the link; true when it had.
     bool DropIfGone();
+    // The device did not take a write: it may have gone; if not, the
+    // source's turn with the device held comes as in an idle read, so that
+    // a listener still turns away other connections while the link waits
+    // to send.
+    void WriteRefused();
 
     std::unique_ptr<DeviceSource> source_;
     std::unique_ptr<Device> device_;

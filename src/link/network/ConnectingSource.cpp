@@ -2,12 +2,13 @@
 
 #include "link/SystemError.h"
 #include "link/network/ListeningSource.h"
+#include "link/network/StallWatchedConnection.h"
 
 namespace torvane {
 
 ConnectingSource::ConnectingSource(std::vector<SocketAddress> addresses, std::string target, bool ip232,
-                                   PortEvents& events)
-    : addresses_(std::move(addresses)), target_(std::move(target)), ip232_(ip232), events_(events)
+                                   PortEvents& events, TickSource& ticks)
+    : addresses_(std::move(addresses)), target_(std::move(target)), ip232_(ip232), events_(events), ticks_(ticks)
 {
 }
 
@@ -48,7 +49,7 @@ std::unique_ptr<Device> ConnectingSource::Acquire()
     failureLogged_ = false;
     events_.PortNotice("Connected to " + PeerAddressOf(connection).Text());
     events_.NewPeer();
-    return ConnectionPort(connection, ip232_);
+    return std::make_unique<StallWatchedConnection>(ConnectionPort(connection, ip232_), ticks_);
 }
 
 void ConnectingSource::Failed(int error)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/PortEvents.h"
+#include "link/TickSource.h"
 #include "link/device/DeviceSource.h"
 #include "link/network/Sockets.h"
 
@@ -20,7 +21,9 @@ public:
     static constexpr int ConnectTurns = 500;
     static constexpr int PauseTurns = 100;
 
-    ConnectingSource(std::vector<SocketAddress> addresses, std::string target, bool ip232, PortEvents& events);
+    // Times its connections' stalls on `ticks`.
+    ConnectingSource(std::vector<SocketAddress> addresses, std::string target, bool ip232, PortEvents& events,
+                     TickSource& ticks);
     ~ConnectingSource() override;
     ConnectingSource(const ConnectingSource&) = delete;
     ConnectingSource& operator=(const ConnectingSource&) = delete;
@@ -36,6 +39,7 @@ private:
     std::string target_;
     bool ip232_;
     PortEvents& events_;
+    TickSource& ticks_;
     size_t next_ = 0;
     SocketHandle attempt_ = NoSocket;
     int attemptTurns_ = 0;

@@ -17,6 +17,9 @@ bool Ip232Port::SendOwedEscape()
     return !escapeOwed_;
 }
 
+// A modem-line message ends the poll as a poll without data: a peer that
+// sends nothing else takes the wait's turns as bytes would, so that the
+// time limits and the user's stop still come round.
 bool Ip232Port::PollRead(uint8_t& byte)
 {
     SendOwedEscape();
@@ -28,7 +31,7 @@ bool Ip232Port::PollRead(uint8_t& byte)
                 byte = Escape;
                 return true;
             }
-            continue; // a modem-line message
+            return false;
         }
         if (got == Escape) {
             afterEscape_ = true;

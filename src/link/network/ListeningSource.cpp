@@ -1,11 +1,12 @@
 #include "link/network/ListeningSource.h"
 
 #include "link/SystemError.h"
+#include "link/network/StallWatchedConnection.h"
 
 namespace torvane {
 
-ListeningSource::ListeningSource(SocketHandle listener, bool ip232, PortEvents& events)
-    : listener_(listener), ip232_(ip232), events_(events)
+ListeningSource::ListeningSource(SocketHandle listener, bool ip232, PortEvents& events, TickSource& ticks)
+    : listener_(listener), ip232_(ip232), events_(events), ticks_(ticks)
 {
 }
 
@@ -28,7 +29,7 @@ std::unique_ptr<Device> ListeningSource::Acquire()
     }
     events_.PortNotice("Connection from " + peer.Text());
     events_.NewPeer();
-    return ConnectionPort(connection, ip232_);
+    return std::make_unique<StallWatchedConnection>(ConnectionPort(connection, ip232_), ticks_);
 }
 
 void ListeningSource::WhileHeld()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/PortEvents.h"
+#include "link/TickSource.h"
 #include "link/device/DeviceSource.h"
 #include "link/network/Sockets.h"
 
@@ -11,8 +12,9 @@ namespace torvane {
 // on undisturbed.
 class ListeningSource final : public DeviceSource {
 public:
-    // Takes the bound, listening socket.
-    ListeningSource(SocketHandle listener, bool ip232, PortEvents& events);
+    // Takes the bound, listening socket; times its connections' stalls on
+    // `ticks`.
+    ListeningSource(SocketHandle listener, bool ip232, PortEvents& events, TickSource& ticks);
     ~ListeningSource() override;
     ListeningSource(const ListeningSource&) = delete;
     ListeningSource& operator=(const ListeningSource&) = delete;
@@ -25,6 +27,7 @@ private:
     SocketHandle listener_;
     bool ip232_;
     PortEvents& events_;
+    TickSource& ticks_;
 };
 
 // "Connection closed", with the reason when it was an error.

@@ -45,13 +45,19 @@ std::string SocketAddress::Text() const
     return HostPortText(host, port);
 }
 
+// An IPv4 address written in IPv6 (::ffff:127.0.0.1) is the IPv4 address
+// it holds.
 bool SocketAddress::IsLoopback() const
 {
+    constexpr uint8_t LoopbackNet = 127;
     if (Family() == AF_INET)
-        return (ntohl(As<sockaddr_in>(*this).sin_addr.s_addr) >> 24) == 127;
-    if (Family() == AF_INET6)
-        return IN6_IS_ADDR_LOOPBACK(&As<sockaddr_in6>(*this).sin6_addr) != 0;
-    return false;
+        return (ntohl(As<sockaddr_in>(*this).sin_addr.s_addr) >> 24) == LoopbackNet;
+    if (Family() != AF_INET6)
+        return false;
+    const in6_addr& address = As<sockaddr_in6>(*this).sin6_addr;
+    if (IN6_IS_ADDR_V4MAPPED(&address))
+        return address.s6_addr[12] == LoopbackNet;
+    return IN6_IS_ADDR_LOOPBACK(&address) != 0;
 }
 
 std::vector<SocketAddress> ResolveAddresses(const std::string& host, const std::string& port, bool passive,

@@ -7,35 +7,36 @@ namespace torvane {
 
 namespace {
 
-int64_t SteadyMicroseconds()
+void Sleep(uint32_t milliseconds)
 {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-void Sleep(int64_t microseconds)
-{
-    std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 } // namespace
 
-IdleBackoff::IdleBackoff() : IdleBackoff(SteadyMicroseconds, Sleep) {}
+IdleBackoff::IdleBackoff() : IdleBackoff(systemTicks_, Sleep) {}
 
-IdleBackoff::IdleBackoff(Clock now, Pause pause) : now_(std::move(now)), pause_(std::move(pause)), stillSince_(now_()) {}
+IdleBackoff::IdleBackoff(TickSource& ticks, Pause pause)
+    : ticks_(ticks), pause_(std::move(pause)), stillSince_(ticks_.GetTickCount())
+{
+}
 
 void IdleBackoff::Saw(uint8_t lines)
 {
     if (lines == lines_)
         return;
     lines_ = lines;
-    stillSince_ = now_();
+    stillSince_ = ticks_.GetTickCount();
 }
 
 void IdleBackoff::AfterIdleTurn()
 {
-    if (now_() - stillSince_ >= StillAfterUs)
-        pause_(PauseUs);
+    // Wrap-around arithmetic, as the link's time limits.
+    const uint32_t still = ticks_.GetTickCount() - stillSince_;
+    if (still >= IdleAfterMs)
+        pause_(LongPauseMs);
+    else if (still >= StillAfterMs)
+        pause_(ShortPauseMs);
 }
 
 } // namespace torvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/TickSource.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -7,20 +9,25 @@ namespace torvane {
 
 // Keeps a wait on the parallel cable from holding a core. The waits poll
 // the status lines: flat out while the lines move, as they do while groups
-// flow; once they have been still for StillAfterUs, each turn that found
-// nothing ends with a pause of PauseUs, so an idle server waiting for the
-// C64's command sleeps nearly all the time. A change of the lines brings
-// the fast polling back at once.
+// flow. Once they have been still for StillAfterMs, each turn that found
+// nothing ends with a pause of ShortPauseMs; once they have been still for
+// IdleAfterMs, as while the server waits for the C64's next command, with
+// one of LongPauseMs: the first byte of a transaction may wait that long
+// without anyone noticing. A change of the lines brings the fast polling
+// back at once.
 class IdleBackoff {
 public:
-    static constexpr int64_t StillAfterUs = 10000;
-    static constexpr int64_t PauseUs = 1000;
+    static constexpr uint32_t StillAfterMs = 10;
+    static constexpr uint32_t ShortPauseMs = 1;
+    static constexpr uint32_t IdleAfterMs = 1000;
+    static constexpr uint32_t LongPauseMs = 10;
 
-    // A microsecond clock and a pause, the system's by default.
-    using Clock = std::function<int64_t()>;
-    using Pause = std::function<void(int64_t microseconds)>;
+    using Pause = std::function<void(uint32_t milliseconds)>;
+    // The system's clock and sleep.
     IdleBackoff();
-    IdleBackoff(Clock now, Pause pause);
+    IdleBackoff(TickSource& ticks, Pause pause);
+    IdleBackoff(const IdleBackoff&) = delete;
+    IdleBackoff& operator=(const IdleBackoff&) = delete;
 
     // The status lines as one read gave them.
     void Saw(uint8_t lines);
@@ -28,10 +35,11 @@ public:
     void AfterIdleTurn();
 
 private:
-    Clock now_;
+    MonotonicTickSource systemTicks_;
+    TickSource& ticks_;
     Pause pause_;
     uint8_t lines_ = 0;
-    int64_t stillSince_;
+    uint32_t stillSince_;
 };
 
 } // namespace torvane

@@ -12,6 +12,8 @@ struct ListedEntry {
     std::string name;
     std::string type; // "PRG", "DIR", ...
     bool locked = false;
+    // A file its drive never closed: "*" before its type.
+    bool unclosed = false;
 };
 
 // What a folder shows of itself in a listing; the listing's frame and line

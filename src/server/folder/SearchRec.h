@@ -24,6 +24,8 @@ struct SearchEntry {
     uint64_t FullSize = 0; // the real size, for progress of large files
     int64_t ModifiedTime = 0; // last change, seconds since 1970 UTC; 0 when unknown
     uint32_t Attr = 0;
+    // Where a disk image keeps the entry: its place in directory order.
+    size_t Slot = 0;
 };
 
 // The directory-search record: the entry found last, plus the running search.

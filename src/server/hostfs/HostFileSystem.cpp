@@ -1,9 +1,13 @@
 #include "server/hostfs/HostFileSystem.h"
 
+#include "diskimage/DiskImage.h"
 #include "server/hostfs/EntryLookup.h"
 #include "server/hostfs/HostCalls.h"
 #include "server/hostfs/HostFolder.h"
 #include "server/hostfs/HostPath.h"
+#include "server/hostfs/HostSearch.h"
+#include "server/hostfs/Wildcard.h"
+#include "server/image/ImageFolder.h"
 
 namespace torvane {
 
@@ -15,6 +19,13 @@ bool IsUsable(const std::string& name)
     return !name.empty() && name.find('\0') == std::string::npos;
 }
 
+// A file named and sized as a disk image.
+bool HasImageShape(const SearchEntry& entry)
+{
+    const DiskFamily* family = FamilyOfFileName(entry.Name);
+    return family && ShapeOfSize(*family, entry.FullSize);
+}
+
 } // namespace
 
 HostFileSystem::HostFileSystem(const std::string& servedFolder, DriveMap drives)
@@ -22,21 +33,21 @@ HostFileSystem::HostFileSystem(const std::string& servedFolder, DriveMap drives)
 {
 }
 
-HostFileSystem::Location HostFileSystem::Locate(const std::string& name) const
+// The directory part is host text; the last component keeps the C64's
+// bytes as well, for a disk image to match.
+HostFileSystem::Location HostFileSystem::Locate(const C64Name& name) const
 {
-    const size_t cut = DirectoryPartLength(name);
-    Location location{nullptr, name.substr(cut)};
-    if (name.find('\0') != std::string::npos) {
+    const size_t cut = DirectoryPartLength(name.text);
+    Location location{nullptr, name.Part(cut)};
+    if (name.text.find('\0') != std::string::npos) {
         location.error = HostNotFound;
         return location;
     }
-    const WindowsName directory = ParseWindowsName(name.substr(0, cut));
+    const WindowsName directory = ParseWindowsName(name.text.substr(0, cut));
     Place place;
     location.error = Resolve(directory, directory.components.size(), place);
     if (location.error == 0)
-        location.error = RequireDirectory(HostPathOf(place));
-    if (location.error == 0)
-        location.folder = FolderAt(place);
+        location.error = OpenFolder(place, location.folder);
     return location;
 }
 
@@ -51,10 +62,30 @@ int HostFileSystem::ResolveEntry(const std::string& name, Place& place) const
 {
     if (!IsUsable(name))
         return HostNotFound;
-    const WindowsName parsed = ParseWindowsName(name);
+    WindowsName parsed = ParseWindowsName(name);
+    if (!parsed.components.empty() && HasWildcards(parsed.components.back())) {
+        if (const int error = Resolve(parsed, parsed.components.size() - 1, place))
+            return error;
+        const auto found = FirstFolderMatching(place, parsed.components.back());
+        if (!found)
+            return HostNotFound;
+        parsed.components.back() = *found;
+    }
     if (const int error = Resolve(parsed, parsed.components.size(), place))
         return error;
     return parsed.endsWithSeparator ? RequireDirectory(HostPathOf(place)) : 0;
+}
+
+std::optional<std::string> HostFileSystem::FirstFolderMatching(const Place& place, const std::string& pattern) const
+{
+    const std::string path = HostPathOf(place);
+    SearchRec rec;
+    for (int result = HostSearchFirst(path, rec, pattern, faDirectory); result == 0;
+         result = HostSearchNext(path, rec)) {
+        if ((rec.Attr & faDirectory) != 0 ? rec.Name != "." && rec.Name != ".." : HasImageShape(rec))
+            return rec.Name;
+    }
+    return std::nullopt;
 }
 
 int HostFileSystem::ChangeDirectory(const std::string& name)
@@ -62,7 +93,7 @@ int HostFileSystem::ChangeDirectory(const std::string& name)
     Place place;
     if (const int error = ResolveEntry(name, place))
         return error;
-    if (const int error = MayEnter(HostPathOf(place)))
+    if (const int error = MayEnterPlace(place))
         return error;
     currentDrive_ = place.drive;
     driveDirectories_[place.drive] = std::move(place.parts);
@@ -151,9 +182,41 @@ std::string HostFileSystem::HostPathOf(const Place& place) const
     return path;
 }
 
+const DiskFamily* HostFileSystem::ImageFamilyAt(const Place& place) const
+{
+    if (place.parts.empty())
+        return nullptr;
+    const DiskFamily* family = FamilyOfFileName(place.parts.back());
+    return family && RequireDirectory(HostPathOf(place)) != 0 ? family : nullptr;
+}
+
 std::unique_ptr<Folder> HostFileSystem::FolderAt(const Place& place) const
 {
+    if (const DiskFamily* family = ImageFamilyAt(place))
+        return std::make_unique<ImageFolder>(HostPathOf(place), *family);
     return std::make_unique<HostFolder>(*this, HostPathOf(place));
+}
+
+int HostFileSystem::OpenFolder(const Place& place, std::unique_ptr<Folder>& folder) const
+{
+    if (const DiskFamily* family = ImageFamilyAt(place)) {
+        auto image = std::make_unique<ImageFolder>(HostPathOf(place), *family);
+        if (const int error = image->OpenError())
+            return error;
+        folder = std::move(image);
+        return 0;
+    }
+    if (const int error = RequireDirectory(HostPathOf(place)))
+        return error;
+    folder = std::make_unique<HostFolder>(*this, HostPathOf(place));
+    return 0;
+}
+
+int HostFileSystem::MayEnterPlace(const Place& place) const
+{
+    if (const DiskFamily* family = ImageFamilyAt(place))
+        return ImageFolder(HostPathOf(place), *family).OpenError();
+    return MayEnter(HostPathOf(place));
 }
 
 } // namespace torvane

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "diskimage/DiskFamily.h"
 #include "server/folder/Folder.h"
 #include "server/hostfs/DriveMap.h"
 #include "server/hostfs/WindowsName.h"
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,10 @@ namespace torvane {
 // the root of its letter. A name starting with "\" or "/" starts at the
 // current drive's root, others at its current folder, and ".." stops at the
 // root, as "C:\.." is "C:\". Links placed inside a served tree are followed.
+//
+// A disk image file (.d64, .d71, .d81, by its size) is a folder too: a name
+// enters it as it enters a directory, ".." leaves it, and nothing lies below
+// the folder it is.
 class HostFileSystem {
 public:
     // `servedFolder` is made absolute now (see AbsoluteFolder).
@@ -32,14 +38,16 @@ public:
     // component, an unmapped drive, a 0x00).
     struct Location {
         std::unique_ptr<Folder> folder;
-        std::string name;
+        C64Name name;
         int error = 0;
     };
-    Location Locate(const std::string& name) const;
+    Location Locate(const C64Name& name) const;
     // The current drive's current folder.
     std::unique_ptr<Folder> CurrentFolder() const;
 
-    // Makes an existing directory the current one, as Windows does: "X:"
+    // Makes an existing directory or disk image the current folder, as
+    // Windows makes a directory the current one (a last component with
+    // wildcards names the first directory or image it matches): "X:"
     // alone goes to that drive's current folder (its root at first) and
     // "X:path" starts there; the drive becomes the current drive and keeps
     // the folder for later "X:" names. The process's own current directory
@@ -69,13 +77,27 @@ private:
     // 0 and `place` at an existing entry, or the error code of a missing
     // component, a drive not mapped, or a name empty or holding 0x00.
     int ResolveEntry(const std::string& name, Place& place) const;
+    // The stored name of the first directory or disk image (by its name and
+    // size) in the folder at `place` that `pattern` matches, "." and ".."
+    // passed over.
+    std::optional<std::string> FirstFolderMatching(const Place& place, const std::string& pattern) const;
     // 0 and `place` at the name's first `steps` components, or an error code.
     int Resolve(const WindowsName& name, size_t steps, Place& place) const;
     int StartOf(char drive, bool rooted, Place& place) const;
     int Enter(Place& place, const std::string& component) const;
     const std::string& RootOf(char drive) const;
     std::string HostPathOf(const Place& place) const;
+    // The family of the disk image at `place`: its last entry is no
+    // directory and is named as an image; null for any other place.
+    const DiskFamily* ImageFamilyAt(const Place& place) const;
+    // The folder at a place, whether or not it can be read.
     std::unique_ptr<Folder> FolderAt(const Place& place) const;
+    // 0 and the folder at a place that holds one: a directory, or an image
+    // file that holds an image; else an error code.
+    int OpenFolder(const Place& place, std::unique_ptr<Folder>& folder) const;
+    // 0 for a place the current folder may move to (a directory that may
+    // be entered, or an image that opens), else the error code.
+    int MayEnterPlace(const Place& place) const;
 
     std::string served_;
     DriveMap drives_;

@@ -37,9 +37,9 @@ uint64_t BlocksOf(uint64_t size)
 
 HostFolder::HostFolder(const HostFileSystem& drives, std::string hostPath) : drives_(drives), path_(std::move(hostPath)) {}
 
-int HostFolder::SearchFirst(SearchRec& rec, const std::string& pattern, uint32_t allowed) const
+int HostFolder::SearchFirst(SearchRec& rec, const C64Name& pattern, uint32_t allowed) const
 {
-    return HostSearchFirst(path_, rec, pattern, allowed);
+    return HostSearchFirst(path_, rec, pattern.text, allowed);
 }
 
 int HostFolder::SearchNext(SearchRec& rec) const
@@ -54,12 +54,12 @@ void HostFolder::SearchEnd(SearchRec& rec) const
     rec.open = false;
 }
 
-int HostFolder::Lookup(const std::string& name, SearchEntry& entry) const
+int HostFolder::Lookup(const C64Name& name, SearchEntry& entry) const
 {
-    if (!IsUsable(name))
+    if (!IsUsable(name.text))
         return HostNotFound;
     entry = SearchEntry{};
-    if (const int error = FindEntry(path_, name, entry.Name))
+    if (const int error = FindEntry(path_, name.text, entry.Name))
         return error;
     return DescribeHostEntry(path_, entry) ? 0 : HostNotFound;
 }
@@ -75,10 +75,10 @@ std::unique_ptr<FileSource> HostFolder::OpenForLoad(const SearchEntry& entry, St
     return file;
 }
 
-std::unique_ptr<FileSink> HostFolder::CreateForSave(const std::string& name, StopCheck stopRequested, int& error)
+std::unique_ptr<FileSink> HostFolder::CreateForSave(const C64Name& name, StopCheck stopRequested, int& error)
 {
     std::string path;
-    if ((error = PathForCreate(name, path)) != 0)
+    if ((error = PathForCreate(name.text, path)) != 0)
         return nullptr;
     auto file = std::make_unique<TransferFile>(std::move(stopRequested));
     if (!file->Create(path)) {
@@ -96,17 +96,17 @@ int HostFolder::Delete(const SearchEntry& entry)
     return (entry.Attr & faDirectory) != 0 ? RemoveHostDirectory(path) : DeleteHostFile(path);
 }
 
-int HostFolder::MakeFolder(const std::string& name)
+int HostFolder::MakeFolder(const C64Name& name)
 {
     // A name that matches an entry in any case names that entry, which
     // cannot be made again.
     std::string path;
-    if (const int error = PathForCreate(name, path))
+    if (const int error = PathForCreate(name.text, path))
         return error;
     return MakeHostDirectory(path);
 }
 
-int HostFolder::Rename(const SearchEntry& entry, Folder& into, const std::string& newName)
+int HostFolder::Rename(const SearchEntry& entry, Folder& into, const C64Name& newName)
 {
     const auto* target = dynamic_cast<const HostFolder*>(&into);
     if (target == nullptr)
@@ -116,7 +116,7 @@ int HostFolder::Rename(const SearchEntry& entry, Folder& into, const std::string
         return error;
     // An existing entry's spelling comes back here, and the move refuses it.
     std::string to;
-    if (const int error = target->PathForCreate(newName, to))
+    if (const int error = target->PathForCreate(newName.text, to))
         return error;
     return MoveNoReplace(from, to);
 }

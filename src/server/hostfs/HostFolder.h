@@ -9,7 +9,7 @@ namespace torvane {
 class HostFileSystem;
 
 // A folder of the host's file system, behaving as a Windows folder does:
-// names match without regard to case (an exact match first) and by their
+// names, as host text, match without regard to case (an exact match first) and by their
 // 8.3 aliases, an existing name is never replaced by a new entry, and a
 // read-only file is neither replaced nor deleted.
 class HostFolder final : public Folder {
@@ -20,17 +20,17 @@ public:
 
     const std::string& HostPath() const { return path_; }
 
-    int SearchFirst(SearchRec& rec, const std::string& pattern, uint32_t allowed) const override;
+    int SearchFirst(SearchRec& rec, const C64Name& pattern, uint32_t allowed) const override;
     int SearchNext(SearchRec& rec) const override;
     void SearchEnd(SearchRec& rec) const override;
-    int Lookup(const std::string& name, SearchEntry& entry) const override;
+    int Lookup(const C64Name& name, SearchEntry& entry) const override;
 
     std::unique_ptr<FileSource> OpenForLoad(const SearchEntry& entry, StopCheck stopRequested,
                                             int& error) const override;
-    std::unique_ptr<FileSink> CreateForSave(const std::string& name, StopCheck stopRequested, int& error) override;
+    std::unique_ptr<FileSink> CreateForSave(const C64Name& name, StopCheck stopRequested, int& error) override;
     int Delete(const SearchEntry& entry) override;
-    int MakeFolder(const std::string& name) override;
-    int Rename(const SearchEntry& entry, Folder& into, const std::string& newName) override;
+    int MakeFolder(const C64Name& name) override;
+    int Rename(const SearchEntry& entry, Folder& into, const C64Name& newName) override;
 
     int List(size_t maxEntries, FolderListing& listing) const override;
 

@@ -4,11 +4,6 @@
 
 namespace torvane {
 
-char UpperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
 std::string UpperAscii(std::string_view text)
 {
     std::string upper(text);

@@ -2,60 +2,83 @@
 
 #include "server/hostfs/NameCase.h"
 
+#include <algorithm>
+#include <array>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace torvane {
 
 namespace {
 
-constexpr std::string_view ShortPunctuation = "!#$%&'()-@^_`{}~";
+// A table: every name of a large directory is taken through it.
+constexpr auto ShortChars = [] {
+    std::array<bool, 256> allowed{};
+    for (char c = 'A'; c <= 'Z'; ++c)
+        allowed[size_t(c)] = allowed[size_t(c - 'A' + 'a')] = true;
+    for (char c = '0'; c <= '9'; ++c)
+        allowed[size_t(c)] = true;
+    for (const char c : std::string_view("!#$%&'()-@^_`{}~"))
+        allowed[size_t(c)] = true;
+    return allowed;
+}();
 
 bool IsShortChar(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-        || ShortPunctuation.find(c) != std::string_view::npos;
+    return ShortChars[static_cast<unsigned char>(c)];
 }
 
-// Up to `limit` characters of an alias part: blanks and dots dropped,
-// anything not allowed in an 8.3 name (bytes above 0x7F too) made "_".
-std::string AliasPart(std::string_view part, size_t limit)
-{
-    std::string out;
-    for (const char c : part) {
-        if (out.size() == limit)
-            break;
-        if (c == ' ' || c == '.')
-            continue;
-        out += IsShortChar(c) ? UpperAscii(c) : '_';
+// What an alias is made of: up to six characters of the name before its
+// last dot, then "." and up to three of its extension, if it has one that
+// leaves any: "LONGNA.PRG". Kept in place, as every name of a large
+// directory comes through here.
+class Basis {
+public:
+    static constexpr size_t PrimaryLimit = 6;
+
+    // Keeps fewer characters of the primary part when `primaryLimit` asks.
+    explicit Basis(std::string_view name, size_t primaryLimit = PrimaryLimit)
+    {
+        name.remove_prefix(std::min(name.find_first_not_of('.'), name.size()));
+        const size_t dot = name.rfind('.');
+        Append(name.substr(0, dot), std::min(primaryLimit, PrimaryLimit));
+        if (size_ == 0)
+            text_[size_++] = '_';
+        primaryLength_ = size_;
+        if (dot != std::string_view::npos) {
+            text_[size_++] = '.';
+            Append(name.substr(dot + 1), 3);
+            if (size_ == primaryLength_ + 1)
+                --size_;
+        }
     }
-    return out;
-}
 
-struct Basis {
-    std::string primary; // at most six characters
-    std::string extension;
+    std::string_view Text() const { return {text_, size_}; }
+    std::string_view Primary() const { return Text().substr(0, primaryLength_); }
+    std::string_view Suffix() const { return Text().substr(primaryLength_); }
+
+private:
+    // Up to `limit` characters of an alias part: blanks and dots dropped,
+    // anything not allowed in an 8.3 name (bytes above 0x7F too) made "_".
+    void Append(std::string_view part, size_t limit)
+    {
+        const size_t end = size_ + limit;
+        for (size_t i = 0; i < part.size() && size_ < end; ++i)
+            if (part[i] != ' ' && part[i] != '.')
+                text_[size_++] = IsShortChar(part[i]) ? UpperAscii(part[i]) : '_';
+    }
+
+    char text_[PrimaryLimit + 4];
+    size_t size_ = 0;
+    size_t primaryLength_ = 0;
 };
-
-Basis BasisOf(std::string_view name)
-{
-    const size_t firstKept = name.find_first_not_of('.');
-    name.remove_prefix(firstKept == std::string_view::npos ? name.size() : firstKept);
-    const size_t dot = name.rfind('.');
-    Basis basis;
-    basis.primary = AliasPart(name.substr(0, dot), 6);
-    if (dot != std::string_view::npos)
-        basis.extension = AliasPart(name.substr(dot + 1), 3);
-    if (basis.primary.empty())
-        basis.primary = "_";
-    return basis;
-}
 
 } // namespace
 
 bool IsShortName(std::string_view name)
 {
+    // Eight, a dot and three at most: most long names stop here.
+    if (name.size() > 12)
+        return false;
     const size_t dot = name.find('.');
     const std::string_view base = name.substr(0, dot);
     if (base.empty() || base.size() > 8)
@@ -74,40 +97,25 @@ bool IsShortName(std::string_view name)
     return true;
 }
 
-std::vector<std::string> ShortNamesFor(const std::vector<std::string>& sortedNames)
+void ShortNames::Reserve(std::string_view name)
 {
-    std::unordered_set<std::string> taken;
-    taken.reserve(sortedNames.size());
-    for (const auto& name : sortedNames)
-        if (IsShortName(name))
-            taken.insert(UpperAscii(name));
+    if (IsShortName(name))
+        numbers_.Reserve(UpperAscii(name));
+}
 
-    std::vector<std::string> aliases(sortedNames.size());
-    std::unordered_map<std::string, size_t> lastNumber;
-    for (size_t i = 0; i < sortedNames.size(); ++i) {
-        if (IsShortName(sortedNames[i]))
-            continue;
-        const Basis basis = BasisOf(sortedNames[i]);
-        const std::string suffix = basis.extension.empty() ? std::string() : "." + basis.extension;
-        size_t& number = lastNumber[basis.primary + suffix];
-        std::string alias;
-        do {
-            const std::string tail = "~" + std::to_string(++number);
-            alias = basis.primary.substr(0, tail.size() < 8 ? 8 - tail.size() : 0) + tail + suffix;
-        } while (!taken.insert(alias).second);
-        aliases[i] = std::move(alias);
-    }
-    return aliases;
+std::string ShortNames::Next(std::string_view name)
+{
+    if (IsShortName(name))
+        return {};
+    const Basis basis(name);
+    return numbers_.Next(basis.Primary(), basis.Suffix());
 }
 
 std::string AliasFamily(std::string_view name)
 {
-    if (IsShortName(name)) {
-        const size_t dot = name.find('.');
-        return UpperAscii(name.front()) + (dot == std::string_view::npos ? std::string() : UpperAscii(name.substr(dot)));
-    }
-    const Basis basis = BasisOf(name);
-    return basis.primary.front() + (basis.extension.empty() ? std::string() : "." + basis.extension);
+    // An 8.3 name's first character and extension are those of its basis
+    // too, so one rule serves both.
+    return std::string(Basis(name, 1).Text());
 }
 
 } // namespace torvane

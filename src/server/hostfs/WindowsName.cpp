@@ -1,5 +1,7 @@
 #include "server/hostfs/WindowsName.h"
 
+#include <array>
+
 namespace torvane {
 
 namespace {
@@ -8,6 +10,16 @@ bool IsSeparator(char c)
 {
     return c == '/' || c == '\\';
 }
+
+// A table: every entry of a large directory is checked.
+constexpr auto RefusedCharacters = [] {
+    std::array<bool, 256> refused{};
+    for (int c = 0; c < 0x20; ++c)
+        refused[size_t(c)] = true;
+    for (const char c : std::string_view("<>:\"/\\|*?"))
+        refused[static_cast<unsigned char>(c)] = true;
+    return refused;
+}();
 
 bool HasDrive(const std::string& name)
 {
@@ -42,7 +54,7 @@ WindowsName ParseWindowsName(const std::string& name)
 
 bool IsRefusedCharacter(char c)
 {
-    return static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"/\\|*?").find(c) != std::string_view::npos;
+    return RefusedCharacters[static_cast<unsigned char>(c)];
 }
 
 bool HoldsRefusedCharacter(std::string_view component)

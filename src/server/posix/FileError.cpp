@@ -33,4 +33,9 @@ FileError FileError::DiskFull()
     return FileError(ENOSPC);
 }
 
+FileError FileError::AccessDenied()
+{
+    return FileError(EACCES);
+}
+
 } // namespace torvane

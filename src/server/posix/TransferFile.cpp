@@ -95,11 +95,27 @@ bool TransferFile::OpenForLoad(const std::string& hostPath)
 
 bool TransferFile::Create(const std::string& hostPath)
 {
+    return CreateFor(hostPath, Placing::ReplaceOrWriteOver);
+}
+
+bool TransferFile::CreateReplacement(const std::string& hostPath)
+{
+    return CreateFor(hostPath, Placing::ReplaceOnly);
+}
+
+bool TransferFile::CreateFor(const std::string& hostPath, Placing placing)
+{
     Abandon();
     moved_ = 0;
     auto file = std::make_unique<OpenFile>();
     errno = ENOENT;
-    switch (hostPath.empty() ? SaveTarget::Refused : FindSaveTarget(hostPath)) {
+    const SaveTarget target = hostPath.empty() ? SaveTarget::Refused : FindSaveTarget(hostPath);
+    // Only an existing file has a place to be put in.
+    if (placing == Placing::ReplaceOnly && target != SaveTarget::File && target != SaveTarget::Refused) {
+        openError_ = target == SaveTarget::NewName ? ENOENT : EACCES;
+        return false;
+    }
+    switch (target) {
     case SaveTarget::Refused: openError_ = errno; return false;
     // O_EXCL: a file that has appeared since is not emptied.
     case SaveTarget::NewName: file->fd = OpenBlocking(hostPath, O_WRONLY | O_CREAT | O_EXCL); break;
@@ -113,7 +129,7 @@ bool TransferFile::Create(const std::string& hostPath)
         file->fd = file->replacement.Begin(hostPath);
         // A folder that takes no replacement may still let the file be
         // written; any other failure (a full disk) refuses the save.
-        if (file->fd < 0 && (errno == EACCES || errno == EPERM))
+        if (file->fd < 0 && (errno == EACCES || errno == EPERM) && placing == Placing::ReplaceOrWriteOver)
             file->fd = file->overwrite.Begin(hostPath);
         break;
     }

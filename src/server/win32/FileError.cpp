@@ -35,4 +35,9 @@ FileError FileError::DiskFull()
     return FileError(ERROR_DISK_FULL);
 }
 
+FileError FileError::AccessDenied()
+{
+    return FileError(ERROR_ACCESS_DENIED);
+}
+
 } // namespace torvane

@@ -99,10 +99,20 @@ bool TransferFile::OpenForLoad(const std::string& hostPath)
     return true;
 }
 
+bool TransferFile::Create(const std::string& hostPath)
+{
+    return CreateFor(hostPath, Placing::ReplaceOrWriteOver);
+}
+
+bool TransferFile::CreateReplacement(const std::string& hostPath)
+{
+    return CreateFor(hostPath, Placing::ReplaceOnly);
+}
+
 // A directory and a read-only file are refused as Windows refuses them; the
 // attribute is checked here so that it holds where the system does not
 // enforce it (Wine run by root).
-bool TransferFile::Create(const std::string& hostPath)
+bool TransferFile::CreateFor(const std::string& hostPath, Placing placing)
 {
     Abandon();
     moved_ = 0;
@@ -113,7 +123,7 @@ bool TransferFile::Create(const std::string& hostPath)
     const DWORD attributes = GetFileAttributesW(LongPath(hostPath).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         openError_ = int(GetLastError());
-        if (openError_ != ERROR_FILE_NOT_FOUND)
+        if (openError_ != ERROR_FILE_NOT_FOUND || placing == Placing::ReplaceOnly)
             return false;
         file->handle = CreateFileW(LongPath(hostPath).c_str(), GENERIC_WRITE, Sharing, nullptr, CREATE_NEW, 0, nullptr);
     } else {
@@ -132,7 +142,7 @@ bool TransferFile::Create(const std::string& hostPath)
             // A folder that takes no replacement may still let the file be
             // written; any other failure (a full disk) refuses the save.
             openError_ = int(GetLastError());
-            if (openError_ != ERROR_ACCESS_DENIED)
+            if (openError_ != ERROR_ACCESS_DENIED || placing == Placing::ReplaceOnly)
                 return false;
             file->handle = file->overwrite.Begin(hostPath);
         }

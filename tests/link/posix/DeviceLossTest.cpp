@@ -1,5 +1,5 @@
 #include "cable/Pty.h"
-#include "link/DevicePortOpener.h"
+#include "link/SystemPortOpener.h"
 #include "link/device/posix/FdPort.h"
 #include "link/Link.h"
 #include "link/serial/SerialDeviceSource.h"
@@ -136,7 +136,7 @@ TEST(DeviceLoss, SerialDeviceIsReopenedAtItsPathWhenItIsBack)
     std::filesystem::create_symlink(first->slavePath(), link);
     DeviceMap devices;
     devices.Override("COM1=" + link.string());
-    DevicePortOpener opener(devices);
+    SystemPortOpener opener(devices);
     LinkOn on(opener);
     ASSERT_TRUE(on.link.OpenPort("COM1"));
 

@@ -34,12 +34,20 @@ struct Framed : ::testing::Test {
         for (const uint8_t b : bytes)
             ASSERT_TRUE(raw->TryWrite(b));
     }
+    // A modem-line message takes a poll of its own that brings no data:
+    // what has arrived is in once a few polls in a row bring nothing.
     std::vector<uint8_t> PortReceived()
     {
         std::vector<uint8_t> got;
         uint8_t byte = 0;
-        while (port->PollRead(byte))
-            got.push_back(byte);
+        for (int emptyPolls = 0; emptyPolls < 3;) {
+            if (port->PollRead(byte)) {
+                got.push_back(byte);
+                emptyPolls = 0;
+            } else {
+                ++emptyPolls;
+            }
+        }
         return got;
     }
 

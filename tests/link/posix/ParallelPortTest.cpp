@@ -1,4 +1,4 @@
-#include "link/DevicePortOpener.h"
+#include "link/SystemPortOpener.h"
 #include "link/Link.h"
 #include "support/FakeTicks.h"
 #include "support/RecordingOperator.h"
@@ -23,7 +23,7 @@ TEST(ParallelPort, RegistersThatCannotBeHadSayWhy)
         SCOPED_TRACE(c.device);
         DeviceMap devices;
         devices.Override("LPT1=" + c.device);
-        DevicePortOpener opener(devices);
+        SystemPortOpener opener(devices);
         PortFailure failure;
         EXPECT_EQ(opener.OpenParallel("LPT1", failure), nullptr);
         EXPECT_EQ(failure.Text(), c.reason);

@@ -1,5 +1,5 @@
 #include "cable/Pty.h"
-#include "link/DevicePortOpener.h"
+#include "link/SystemPortOpener.h"
 #include "link/Link.h"
 #include "link/serial/posix/LowLatency.h"
 #include "link/TickSource.h"
@@ -52,7 +52,7 @@ struct PtyLink : ::testing::Test {
     Pty pty;
     RecordingOperator op;
     MonotonicTickSource ticks;
-    DevicePortOpener opener;
+    SystemPortOpener opener;
     Link link;
     PacketLayer packets;
 };

@@ -1,4 +1,5 @@
 #include "server/HostResolveFixture.h"
+#include "support/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -61,4 +62,13 @@ TEST(DriveMap, TakesALetterOfEitherCaseAndAFolder)
 
     for (const char* malformed : {"", "C", "C=", "=/x", "CD=/x", "1=/x", "[=/x", "C:/x"})
         EXPECT_THROW(drives.Override(malformed), std::invalid_argument) << malformed;
+}
+
+TEST_F(HostResolve, ADiskImageIsEnteredByItsAliasAsWell)
+{
+    dir.Write("Collection Of Games.d64", ImageFixtureBytes("listing.d64"));
+    ASSERT_EQ(fs.ChangeDirectory("collec~1.d64"), 0);
+    EXPECT_EQ(fs.CurrentDirectory(), Under("Collection Of Games.d64"));
+    EXPECT_EQ(fs.ChangeDirectory(".."), 0);
+    EXPECT_EQ(fs.CurrentDirectory(), dir.path().string());
 }

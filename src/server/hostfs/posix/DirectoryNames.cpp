@@ -1,11 +1,12 @@
 #include "server/hostfs/DirectoryNames.h"
 
 #include "server/hostfs/NameCase.h"
+#include "server/hostfs/NameOrder.h"
 #include "server/hostfs/ShortName.h"
 #include "server/hostfs/WindowsName.h"
 
-#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -13,22 +14,13 @@ namespace torvane {
 
 namespace {
 
-struct SortKey {
-    std::string upper;
-    std::string name;
-    bool operator<(const SortKey& other) const
-    {
-        // Ties (names equal but for case) fall back to the bytes, so the
-        // order never depends on how the directory happens to store them.
-        return upper != other.upper ? upper < other.upper : name < other.name;
-    }
-};
-
 // Reads the names other than "." and "..", and other than those Windows
 // would never show, handing each to `keep`, which says whether to hold on
-// to it; counts them all in `total`.
+// to it; counts them all in `total`. A deque never moves the names it
+// holds as it grows: in a folder of 100,000 names that halves the fresh
+// memory a search takes.
 template <typename Keep>
-int ReadNames(const std::string& hostPath, Keep keep, std::vector<SortKey>& kept, size_t& total)
+int ReadNames(const std::string& hostPath, Keep keep, std::deque<std::string>& kept, size_t& total)
 {
     DIR* dir = ::opendir(hostPath.empty() ? "." : hostPath.c_str());
     if (dir == nullptr)
@@ -47,7 +39,7 @@ int ReadNames(const std::string& hostPath, Keep keep, std::vector<SortKey>& kept
         if (name != "." && name != ".." && !HoldsRefusedCharacter(name)) {
             ++total;
             if (keep(name))
-                kept.push_back({UpperAscii(name), std::string(name)});
+                kept.emplace_back(name);
         }
         errno = 0;
     }
@@ -56,32 +48,43 @@ int ReadNames(const std::string& hostPath, Keep keep, std::vector<SortKey>& kept
     return error;
 }
 
-// Sorted, with the aliases that ShortNamesFor gives these names.
-std::vector<DirectoryName> SortedWithAliases(std::vector<SortKey> keys)
+// Sorted and given their aliases, the names that `wanted` keeps, asked
+// with each name and its alias, up to `most` of them: as aliases are
+// given in order, the names after the last one wanted need none.
+template <typename Wanted>
+std::vector<DirectoryName> SortedWithAliases(std::deque<std::string> read, Wanted wanted,
+                                             size_t most = std::numeric_limits<size_t>::max())
 {
-    std::sort(keys.begin(), keys.end());
-    std::vector<std::string> sorted;
-    sorted.reserve(keys.size());
-    for (auto& key : keys)
-        sorted.push_back(std::move(key.name));
-    std::vector<std::string> aliases = ShortNamesFor(sorted);
-
+    const std::vector<NameKey> keys = SortedNames(read);
+    ShortNames aliases;
+    for (const auto& name : read)
+        aliases.Reserve(name);
     std::vector<DirectoryName> names;
-    names.reserve(sorted.size());
-    for (size_t i = 0; i < sorted.size(); ++i)
-        names.push_back({std::move(sorted[i]), std::move(aliases[i])});
+    for (const auto& key : keys) {
+        if (names.size() == most)
+            break;
+        std::string& name = read[key.index];
+        std::string alias = aliases.Next(name);
+        if (wanted(name, alias))
+            names.push_back({std::move(name), std::move(alias)});
+    }
     return names;
+}
+
+bool KeepAll(std::string_view)
+{
+    return true;
 }
 
 } // namespace
 
 int ReadDirectoryNames(const std::string& hostPath, std::vector<DirectoryName>& names)
 {
-    std::vector<SortKey> keys;
+    std::deque<std::string> read;
     size_t total = 0;
-    if (const int error = ReadNames(hostPath, [](std::string_view) { return true; }, keys, total))
+    if (const int error = ReadNames(hostPath, KeepAll, read, total))
         return error;
-    names = SortedWithAliases(std::move(keys));
+    names = SortedWithAliases(std::move(read), [](const std::string&, const std::string&) { return true; });
     return 0;
 }
 
@@ -91,22 +94,36 @@ int FindDirectoryNames(const std::string& hostPath, std::string_view name, std::
     // else the matches are the names equal but for case, all 8.3 already.
     const bool aliasesCount = !IsShortName(name) || name.find('~') != std::string_view::npos;
     const std::string family = AliasFamily(name);
+    size_t named = 0; // entries called so, in some case
     const auto keep = [&](std::string_view entry) {
-        return aliasesCount ? AliasFamily(entry) == family : EqualNoCase(entry, name);
+        const bool same = EqualNoCase(entry, name);
+        named += same ? 1 : 0;
+        return aliasesCount ? AliasFamily(entry) == family : same;
     };
-    std::vector<SortKey> keys;
+    std::deque<std::string> read;
     size_t total = 0;
-    if (const int error = ReadNames(hostPath, keep, keys, total))
+    if (const int error = ReadNames(hostPath, keep, read, total))
         return error;
+    names.clear();
+    // The matches are the entries called so and, for a name with a "~",
+    // at most one whose alias it is: aliases differ from each other and
+    // from every 8.3 name. Once that many are found, the rest can wait.
+    const size_t most = named + (name.find('~') != std::string_view::npos ? 1 : 0);
+    if (most == 0)
+        return 0;
+    // So many names that aliases lose their first character: every name
+    // counts.
     if (aliasesCount && total >= AliasFamilyLimit) {
-        if (const int error = ReadDirectoryNames(hostPath, names))
+        read.clear();
+        if (const int error = ReadNames(hostPath, KeepAll, read, total))
             return error;
-    } else {
-        names = SortedWithAliases(std::move(keys));
     }
-    std::erase_if(names, [&](const DirectoryName& entry) {
-        return !EqualNoCase(entry.Name, name) && !EqualNoCase(entry.ShortName, name);
-    });
+    names = SortedWithAliases(
+        std::move(read),
+        [&](const std::string& entry, const std::string& alias) {
+            return EqualNoCase(entry, name) || EqualNoCase(alias, name);
+        },
+        most);
     return 0;
 }
 

@@ -33,7 +33,7 @@ int FindIgnoringCase(const std::string& directory, const std::string& component,
 int FindByShortName(const std::string& directory, const std::string& component, std::string& found)
 {
     std::vector<DirectoryName> names;
-    if (const int error = ReadDirectoryNames(directory, names))
+    if (const int error = FindDirectoryNames(directory, component, names))
         return error;
     for (const auto& entry : names) {
         if (!entry.ShortName.empty() && EqualNoCase(entry.ShortName, component)) {

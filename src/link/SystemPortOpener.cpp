@@ -1,4 +1,4 @@
-#include "link/DevicePortOpener.h"
+#include "link/SystemPortOpener.h"
 
 #include "link/device/ReattachingPort.h"
 #include "link/network/NetworkPort.h"
@@ -8,12 +8,12 @@
 
 namespace torvane {
 
-std::unique_ptr<BytePort> DevicePortOpener::OpenSerial(const std::string& portName, PortEvents& events,
-                                                       PortFailure& failure)
+std::unique_ptr<BytePort> SystemPortOpener::OpenSerial(const std::string& portName, PortEvents& events,
+                                                       TickSource& ticks, PortFailure& failure)
 {
     const std::string& device = devices_.PathOf(portName);
     if (const auto network = ParseNetworkEndpoint(device))
-        return OpenNetworkPort(*network, events, failure);
+        return OpenNetworkPort(*network, events, ticks, failure);
     auto opened = OpenSerialDevice(device, failure);
     if (!opened)
         return nullptr;
@@ -21,7 +21,7 @@ std::unique_ptr<BytePort> DevicePortOpener::OpenSerial(const std::string& portNa
                                              std::move(opened), events);
 }
 
-std::unique_ptr<RegisterAccess> DevicePortOpener::OpenParallel(const std::string& portName, PortFailure& failure)
+std::unique_ptr<RegisterAccess> SystemPortOpener::OpenParallel(const std::string& portName, PortFailure& failure)
 {
     return OpenParallelRegisters(devices_.PathOf(portName), ParallelAddressesOf(portName).DataPort, failure);
 }
