@@ -49,23 +49,25 @@ std::string EntryJson(const WebFiles::Entry& entry)
         .Add("size", entry.size)
         .Add("modified", entry.modified)
         .Add("readOnly", entry.readOnly)
+        .Add("image", entry.image)
         .Text();
 }
 
 void List(RouteContext& context, const httplib::Request& request, httplib::Response& response)
 {
     const std::string folder = request.get_param_value("folder");
-    std::vector<WebFiles::Entry> entries;
-    if (const WebOutcome outcome = context.files.List(folder, entries); !outcome.Ok()) {
+    WebFiles::Listing listing;
+    if (const WebOutcome outcome = context.files.List(folder, listing); !outcome.Ok()) {
         Answer(response, outcome);
         return;
     }
     JsonArray listed;
-    for (const auto& entry : entries)
+    for (const auto& entry : listing.entries)
         listed.AddRaw(EntryJson(entry));
     response.set_content(JsonObject()
                              .Add("folder", folder)
                              .Add("key", PercentEncoded(folder))
+                             .Add("image", listing.image)
                              .AddRaw("entries", listed.Text())
                              .Text(),
                          "application/json");

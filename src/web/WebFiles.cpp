@@ -3,10 +3,13 @@
 #include "link/SystemError.h"
 #include "server/FileError.h"
 #include "server/hostfs/HostCalls.h"
+#include "server/image/ImageFolder.h"
 #include "web/WebAccess.h"
 #include "web/WebNames.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 
 namespace torvane {
@@ -43,6 +46,38 @@ WebOutcome Refused(int status, std::string reason)
     return {status, std::move(reason)};
 }
 
+bool IsImage(const Folder& folder)
+{
+    return dynamic_cast<const ImageFolder*>(&folder) != nullptr;
+}
+
+// A disk image's entries show their names as host text, in which two
+// stored names may look alike: the first that the listing showed as
+// `name` is the one meant.
+int EntryAsListed(const Folder& image, const std::string& name, SearchEntry& entry)
+{
+    SearchRec rec;
+    int error = image.SearchFirst(rec, "*", EveryEntry);
+    while (error == 0 && rec.Name != name)
+        error = image.SearchNext(rec);
+    image.SearchEnd(rec);
+    if (error == 0)
+        entry = rec;
+    return error;
+}
+
+// What the server takes for a disk image: a file named as one, of one of
+// its family's sizes.
+std::string ImageKind(const SearchEntry& entry)
+{
+    const DiskFamily* family = (entry.Attr & faDirectory) == 0 ? FamilyOfFileName(entry.Name) : nullptr;
+    if (!family || !ShapeOfSize(*family, entry.FullSize))
+        return {};
+    std::string kind(family->extension.substr(1));
+    std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return kind;
+}
+
 } // namespace
 
 WebOutcome FailedWith(int error, const std::string& what)
@@ -60,44 +95,54 @@ StopCheck WebFiles::Stopping() const
     return [this] { return stopping_.load(); };
 }
 
-std::unique_ptr<Folder> WebFiles::FolderOf(const std::string& folder, WebOutcome& outcome) const
+std::unique_ptr<Folder> WebFiles::FolderOf(const std::string& folder, Use use, WebOutcome& outcome) const
 {
     auto located = files_.Locate(EntryIn(folder, ""));
-    if (!located.folder)
+    if (!located.folder) {
         outcome = FailedWith(located.error, folder);
+        return nullptr;
+    }
+    // Names in an image are the C64's bytes, which the page shows only as
+    // near as host text can: it reads an image and leaves changes to the C64.
+    if (use == Use::Change && IsImage(*located.folder)) {
+        outcome = Refused(403, folder + " is a disk image: the page only reads it; change it from the C64");
+        return nullptr;
+    }
     return std::move(located.folder);
 }
 
-std::unique_ptr<Folder> WebFiles::Find(const std::string& folder, const std::string& name, SearchEntry& entry,
-                                       WebOutcome& outcome) const
+std::unique_ptr<Folder> WebFiles::Find(const std::string& folder, const std::string& name, Use use,
+                                       SearchEntry& entry, WebOutcome& outcome) const
 {
     if (std::string refusal = EntryNameRefusal(name); !refusal.empty()) {
         outcome = Refused(400, refusal);
         return nullptr;
     }
-    auto found = FolderOf(folder, outcome);
+    auto found = FolderOf(folder, use, outcome);
     if (!found)
         return nullptr;
-    if (const int error = found->Lookup(name, entry)) {
+    const int error = IsImage(*found) ? EntryAsListed(*found, name, entry) : found->Lookup(name, entry);
+    if (error != 0) {
         outcome = FailedWith(error, name);
         return nullptr;
     }
     return found;
 }
 
-WebOutcome WebFiles::List(const std::string& folder, std::vector<Entry>& entries) const
+WebOutcome WebFiles::List(const std::string& folder, Listing& listing) const
 {
-    entries.clear();
+    listing = {};
     WebOutcome outcome;
-    const auto listed = FolderOf(folder, outcome);
+    const auto listed = FolderOf(folder, Use::Read, outcome);
     if (!listed)
         return outcome;
+    listing.image = IsImage(*listed);
     SearchRec rec;
     int error = listed->SearchFirst(rec, "*.*", EveryEntry);
     for (; error == 0; error = listed->SearchNext(rec))
         if (rec.Name != "." && rec.Name != "..")
-            entries.push_back({rec.Name, (rec.Attr & faDirectory) != 0, rec.FullSize, rec.ModifiedTime,
-                               (rec.Attr & faReadOnly) != 0});
+            listing.entries.push_back({rec.Name, (rec.Attr & faDirectory) != 0, rec.FullSize, rec.ModifiedTime,
+                                       (rec.Attr & faReadOnly) != 0, listing.image ? "" : ImageKind(rec)});
     listed->SearchEnd(rec);
     return outcome;
 }
@@ -106,7 +151,7 @@ std::unique_ptr<FileSource> WebFiles::Open(const std::string& folder, const std:
                                            WebOutcome& outcome) const
 {
     SearchEntry found;
-    const auto holder = Find(folder, name, found, outcome);
+    const auto holder = Find(folder, name, Use::Read, found, outcome);
     if (!holder)
         return nullptr;
     if ((found.Attr & NotLoadable) != 0) {
@@ -119,7 +164,7 @@ std::unique_ptr<FileSource> WebFiles::Open(const std::string& folder, const std:
         outcome = FailedWith(error, name);
         return nullptr;
     }
-    entry = {found.Name, false, found.FullSize, found.ModifiedTime, (found.Attr & faReadOnly) != 0};
+    entry = {found.Name, false, found.FullSize, found.ModifiedTime, (found.Attr & faReadOnly) != 0, ImageKind(found)};
     return source;
 }
 
@@ -130,7 +175,7 @@ std::unique_ptr<WebFiles::Upload> WebFiles::StartUpload(const std::string& folde
         outcome = Refused(400, refusal);
         return nullptr;
     }
-    auto into = FolderOf(folder, outcome);
+    auto into = FolderOf(folder, Use::Change, outcome);
     if (!into)
         return nullptr;
     std::unique_ptr<Upload> upload(new Upload(*this, std::move(into), name, replace));
@@ -146,7 +191,7 @@ WebOutcome WebFiles::MakeFolder(const std::string& folder, const std::string& na
     if (std::string refusal = NewNameRefusal(name); !refusal.empty())
         return Refused(400, refusal);
     WebOutcome outcome;
-    const auto into = FolderOf(folder, outcome);
+    const auto into = FolderOf(folder, Use::Change, outcome);
     if (!into)
         return outcome;
     const int error = into->MakeFolder(name);
@@ -159,7 +204,7 @@ WebOutcome WebFiles::Rename(const std::string& folder, const std::string& from, 
         return Refused(400, refusal);
     WebOutcome outcome;
     SearchEntry entry;
-    const auto holder = Find(folder, from, entry, outcome);
+    const auto holder = Find(folder, from, Use::Change, entry, outcome);
     if (!holder)
         return outcome;
     const int error = holder->Rename(entry, *holder, to);
@@ -172,7 +217,7 @@ WebOutcome WebFiles::Delete(const std::string& folder, const std::string& name, 
         return Refused(403, "\"Protect deleting\" is on: nothing is deleted, from the C64 or from here");
     WebOutcome outcome;
     SearchEntry entry;
-    const auto holder = Find(folder, name, entry, outcome);
+    const auto holder = Find(folder, name, Use::Change, entry, outcome);
     if (!holder)
         return outcome;
     const int error = holder->Delete(entry);

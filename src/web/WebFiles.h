@@ -35,6 +35,15 @@ public:
         uint64_t size = 0;
         int64_t modified = 0;
         bool readOnly = false;
+        // "D64", "D71" or "D81" for a disk image the C64 can enter; empty
+        // for any other entry.
+        std::string image;
+    };
+    struct Listing {
+        // The folder is a disk image: the page reads it and changes
+        // nothing in it.
+        bool image = false;
+        std::vector<Entry> entries;
     };
     // A file the page uploads: written under a hidden name of its own in
     // the folder, and given its name only once complete. Dropped before
@@ -68,8 +77,8 @@ public:
     WebFiles(const ServerSettings& settings, const std::atomic<bool>& stopping);
 
     // The entries of a folder, as the cable's listing finds them, less "."
-    // and "..".
-    WebOutcome List(const std::string& folder, std::vector<Entry>& entries) const;
+    // and "..". A disk image is a folder too, as on the cable.
+    WebOutcome List(const std::string& folder, Listing& listing) const;
     // A file as a load from the C64 would open it; null, with the reason in
     // `outcome`, for what the C64 could not load either.
     std::unique_ptr<FileSource> Open(const std::string& folder, const std::string& name, Entry& entry,
@@ -84,10 +93,13 @@ public:
     WebOutcome Delete(const std::string& folder, const std::string& name, bool protectDeleting) const;
 
 private:
-    // The folder `folder` names, or null with the reason in `outcome`.
-    std::unique_ptr<Folder> FolderOf(const std::string& folder, WebOutcome& outcome) const;
+    // What the page may do in a folder.
+    enum class Use { Read, Change };
+    // The folder `folder` names, or null with the reason in `outcome`; for
+    // a change, null for a disk image too.
+    std::unique_ptr<Folder> FolderOf(const std::string& folder, Use use, WebOutcome& outcome) const;
     // The folder and the existing entry `name` in it, or null.
-    std::unique_ptr<Folder> Find(const std::string& folder, const std::string& name, SearchEntry& entry,
+    std::unique_ptr<Folder> Find(const std::string& folder, const std::string& name, Use use, SearchEntry& entry,
                                  WebOutcome& outcome) const;
     StopCheck Stopping() const;
 

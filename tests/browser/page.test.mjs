@@ -4,6 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
+import { execFileSync } from 'node:child_process';
 import { startServer, openBrowser, tempFolder, rmSync } from './served.mjs';
 
 let chrome;
@@ -133,6 +134,24 @@ test('folders are made, entered and renamed; pictures show as pictures', async (
     await row(page, 'Games').locator('button.rename').click();
     await row(page, 'Arcade').waitFor();
     assert.equal(existsSync(join(folder, 'Arcade')), true);
+  });
+});
+
+test('a disk image shows as one, opens to its files, and is only read', async () => {
+  const folder = servedFolder({ 'hello.prg': 'hello from an image' });
+  execFileSync('cc1541', ['-q', '-n', 'web disk', '-f', 'hello', '-w', join(folder, 'hello.prg'), join(folder, 'games.d64')]);
+  await withPage(folder, ['--allow-delete'], async (page) => {
+    await row(page, 'games.d64').locator('.badge', { hasText: 'D64' }).waitFor();
+    await row(page, 'games.d64').locator('a.folder').click();
+    await page.locator('#crumbs', { hasText: 'games.d64' }).waitFor();
+    await row(page, 'hello').waitFor();
+    assert.equal(await page.locator('#changes').isVisible(), false);
+    assert.equal(await row(page, 'hello').locator('button').count(), 0);
+    const [download] = await Promise.all([page.waitForEvent('download'), row(page, 'hello').locator('a').click()]);
+    assert.equal(readFileSync(await download.path(), 'utf8'), 'hello from an image');
+    await page.locator('#crumbs a').first().click();
+    await row(page, 'hello.prg').waitFor();
+    assert.equal(await page.locator('#changes').isVisible(), true);
   });
 });
 

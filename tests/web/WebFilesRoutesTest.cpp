@@ -1,5 +1,7 @@
 #include "web/WebPageFixture.h"
 
+#include "server/image/ImageFolder.h"
+#include "support/ImageFixtures.h"
 #include "support/TreeSnapshot.h"
 #include "web/WebNames.h"
 
@@ -60,10 +62,10 @@ TEST_F(FilesPage, ListsAFolderWithSizesTimesAndWhatIsReadOnly)
     const auto answer = web.Get("/api/files?folder=%2Fgames");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
-    EXPECT_EQ(answer->body, R"({"folder":"/games","key":"%2Fgames","entries":[)"
-                            R"({"name":"Pac Man.prg","key":"Pac%20Man.prg","folder":false,"size":5,"modified":1000000000,"readOnly":true},)"
+    EXPECT_EQ(answer->body, R"({"folder":"/games","key":"%2Fgames","image":false,"entries":[)"
+                            R"({"name":"Pac Man.prg","key":"Pac%20Man.prg","folder":false,"size":5,"modified":1000000000,"readOnly":true,"image":""},)"
                             R"({"name":"Sub","key":"Sub","folder":true,"size":0,"modified":)" +
-                                std::to_string(ModifiedTime(web.served / "games" / "Sub")) + R"(,"readOnly":false}]})");
+                                std::to_string(ModifiedTime(web.served / "games" / "Sub")) + R"(,"readOnly":false,"image":""}]})");
 }
 
 TEST_F(FilesPage, FindsFoldersAsTheCableDoesWithoutRegardToCase)
@@ -210,6 +212,61 @@ TEST_F(FilesPage, DeletesOnlyWithProtectDeletingOff)
     EXPECT_EQ(web.Post("/api/delete", "folder=%2F&name=..")->status, 400);
     ::chmod((web.served / "games" / "inner.prg").c_str(), 0444);
     EXPECT_EQ(web.Post("/api/delete", "folder=%2Fgames&name=inner.prg")->status, 403) << "read-only";
+}
+
+// An image is entered as on the cable and read; its names are the C64's
+// bytes, which host text shows only nearly, so every change is left to the
+// C64 and the image stays as it was.
+TEST_F(FilesPage, ShowsDiskImagesAsImagesAndOnlyReadsThem)
+{
+    web.dir.Write("served/games.d64", ImageFixtureBytes("listing.d64"));
+    web.dir.Write("served/short.d64", AsBytes("not an image"));
+    {
+        // Shifted letters, which a lookup by host text ("hi") would miss.
+        ImageFolder image((web.served / "games.d64").string(), *FamilyOfFileName("games.d64"));
+        int error = 0;
+        const auto sink = image.CreateForSave(C64Name::FromPetscii("\xC8\xC9"), {}, error);
+        ASSERT_TRUE(sink) << error;
+        sink->Write(AsBytes("shifted"));
+        sink->Close();
+    }
+    const auto before = web.dir.Read("served/games.d64");
+
+    const auto root = web.Get("/api/files?folder=%2F");
+    EXPECT_NE(root->body.find(R"("name":"games.d64","key":"games.d64","folder":false,"size":174848,)"), std::string::npos);
+    EXPECT_NE(root->body.find(R"("image":"D64"})"), std::string::npos) << root->body;
+    EXPECT_NE(root->body.find(R"("name":"short.d64","key":"short.d64","folder":false,"size":12,)"), std::string::npos);
+    EXPECT_EQ(root->body.find(R"("image":"D64"})"), root->body.rfind(R"("image":"D64"})")) << "only the real image";
+
+    const auto inside = web.Get("/api/files?folder=%2Fgames.d64");
+    EXPECT_EQ(inside->status, 200);
+    EXPECT_NE(inside->body.find(R"("image":true)"), std::string::npos);
+    EXPECT_NE(inside->body.find(R"({"name":"hello","key":"hello","folder":false,"size":600,"modified":0,"readOnly":false,"image":""})"),
+              std::string::npos) << inside->body;
+    EXPECT_NE(inside->body.find(R"("name":"locked","key":"locked","folder":false,"size":255,"modified":0,"readOnly":true)"),
+              std::string::npos);
+    EXPECT_EQ(inside->body.find(R"("name":"open")"), std::string::npos) << "never closed, as on the cable";
+
+    const auto hello = web.Get("/api/file?folder=%2Fgames.d64&name=hello");
+    const auto expected = ImageFixtureBytes("listing.d64.files/hello");
+    EXPECT_EQ(hello->body, std::string(expected.begin(), expected.end()));
+    EXPECT_EQ(web.Get("/api/file?folder=%2Fgames.d64&name=hi")->body, "shifted");
+
+    web.page->Watch().ProtectDeletingSet(false);
+    const httplib::Result changes[] = {
+        web.Upload("folder=%2Fgames.d64", {FilePart("new.prg", "x")}),
+        web.Post("/api/folder", "folder=%2Fgames.d64&name=sub"),
+        web.Post("/api/rename", "folder=%2Fgames.d64&from=hello&to=renamed"),
+        web.Post("/api/delete", "folder=%2Fgames.d64&name=hello"),
+    };
+    for (const auto& change : changes) {
+        ASSERT_TRUE(change);
+        EXPECT_EQ(change->status, 403);
+        EXPECT_NE(change->body.find("is a disk image: the page only reads it; change it from the C64"), std::string::npos)
+            << change->body;
+    }
+    EXPECT_EQ(web.dir.Read("served/games.d64"), before);
+    EXPECT_TRUE(NothingLeftOver());
 }
 
 TEST_F(FilesPage, TheMappedDrivesAreRootsOfTheirOwn)

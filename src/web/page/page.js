@@ -193,18 +193,30 @@ function showCrumbs() {
   crumbs.replaceChildren(...parts);
 }
 
+function enterLink(entry, text) {
+  const link = element('a', text, 'folder');
+  link.href = '#';
+  link.addEventListener('click', (e) => {
+    e.preventDefault();
+    page.crumbs.push({ name: entry.name, key: entry.key });
+    listFolder();
+  });
+  return link;
+}
+
 function entryRow(entry) {
   const row = element('tr');
   const name = element('td', undefined, 'name');
   if (entry.folder) {
-    const link = element('a', entry.name + '/', 'folder');
-    link.href = '#';
-    link.addEventListener('click', (e) => {
-      e.preventDefault();
-      page.crumbs.push({ name: entry.name, key: entry.key });
-      listFolder();
-    });
-    name.append(link);
+    name.append(enterLink(entry, entry.name + '/'));
+  } else if (entry.image) {
+    // A disk image opens as the C64 enters it; its file still downloads.
+    const open = enterLink(entry, entry.name);
+    open.title = 'Show the files in this ' + entry.image + ' image';
+    const download = element('a', 'download', 'note');
+    download.href = fileUrl(entry, false);
+    download.download = entry.name;
+    name.append(element('span', entry.image, 'badge'), open, download);
   } else {
     if (isPicture(entry.name)) {
       const picture = element('img');
@@ -223,6 +235,9 @@ function entryRow(entry) {
   row.append(element('td', entry.folder ? '' : figures(entry.size), 'size'));
   row.append(element('td', entry.modified ? new Date(entry.modified * 1000).toLocaleString() : '', 'date'));
   const actions = element('td', undefined, 'actions');
+  row.dataset.name = entry.name;
+  row.append(actions);
+  if (page.inImage) return row;
   const rename = element('button', 'Rename', 'plain rename');
   rename.type = 'button';
   rename.addEventListener('click', () => renameEntry(entry));
@@ -232,8 +247,6 @@ function entryRow(entry) {
   remove.title = 'Delete ' + entry.name;
   remove.addEventListener('click', () => deleteEntry(entry));
   actions.append(rename, remove);
-  row.append(actions);
-  row.dataset.name = entry.name;
   return row;
 }
 
@@ -245,6 +258,12 @@ async function listFolder() {
     $('files-error').textContent = answer.body.error || 'Cannot list this folder';
     return;
   }
+  // The page only reads a disk image: changes to it are the C64's.
+  page.inImage = answer.body.image;
+  $('changes').hidden = page.inImage;
+  $('drop-hint').textContent = page.inImage
+    ? 'A disk image: its files can be downloaded here and changed from the C64.'
+    : 'Drop files here to upload them into this folder.';
   $('files').tBodies[0].replaceChildren(...answer.body.entries.map(entryRow));
 }
 
@@ -329,7 +348,7 @@ function wire() {
   drop.addEventListener('drop', (e) => {
     e.preventDefault();
     drop.classList.remove('over');
-    upload([...e.dataTransfer.files], false);
+    if (!page.inImage) upload([...e.dataTransfer.files], false);
   });
 }
 
