@@ -6,6 +6,7 @@
 #include "server/hostfs/HostPath.h"
 #include "web/ConnectionQueue.h"
 #include "web/Json.h"
+#include "web/ThreadPriority.h"
 #include "web/WebAccess.h"
 #include "web/WebFiles.h"
 #include "web/WebNames.h"
@@ -131,7 +132,12 @@ std::vector<std::string> WebPage::Start()
     if (port <= 0)
         throw std::runtime_error("web page: " + HostPortText(host, settings_.port) + ": " +
                                  (errno != 0 ? SystemErrorText(errno) : std::string("cannot listen there")));
-    thread_ = std::thread([&server] { server.listen_after_bind(); });
+    // The connections' threads are made from this one, and inherit its
+    // priority.
+    thread_ = std::thread([&server] {
+        LowerThisThreadsPriority();
+        server.listen_after_bind();
+    });
     // The library's stop() does nothing to a server not running yet.
     while (!server.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <netinet/in.h>
 #include <regex>
+#include <sstream>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -35,7 +38,42 @@ int Connect(int port)
     return socket;
 }
 
+// Each thread's nice value, the main thread's first.
+std::vector<int> ThreadNiceValues(int pid)
+{
+    const auto tasks = std::filesystem::path("/proc") / std::to_string(pid) / "task";
+    std::vector<std::pair<int, int>> found;
+    for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+        std::ifstream stat(task.path() / "stat");
+        const std::string line(std::istreambuf_iterator<char>(stat), {});
+        // After the name in parentheses: state, then fields 4 to 19.
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string field;
+        for (int i = 3; i <= 19 && fields >> field; ++i) {}
+        found.emplace_back(std::stoi(task.path().filename().string()) == pid ? 0 : 1, std::stoi(field));
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<int> values;
+    for (const auto& [order, nice] : found)
+        values.push_back(nice);
+    return values;
+}
+
 } // namespace
+
+// The page's threads give way to the server loop, so that a page's
+// requests on a busy machine never cost the cable its turnaround.
+TEST(WebPageFlood, ThePagesThreadsRunBelowTheServerLoop)
+{
+    ChildProcess server({TORVANE_BIN, "--headless", "--device", "COM1=listen:0", "--web", "0"});
+    ASSERT_TRUE(server.WaitForOutput("Waiting for command from C64...")) << server.Errors();
+    const std::vector<int> nice = ThreadNiceValues(server.Pid());
+    ASSERT_GE(nice.size(), 2u);
+    EXPECT_EQ(nice.front(), 0) << "the server loop";
+    EXPECT_EQ(std::vector<int>(nice.begin() + 1, nice.end()), std::vector<int>(nice.size() - 1, 10)) << "the page's";
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(std::chrono::seconds(20)), 0);
+}
 
 // Connections that never say anything take a bounded number of the
 // server's descriptors, which it needs for the C64's files; once they go,
