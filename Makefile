@@ -7,7 +7,8 @@
 # torvane-window.exe and torvane-client.exe with mingw-w64 into
 # WINDOWS_BUILD, make windows-zip packs them, make test-windows runs the
 # Windows build's tests under Wine, make windows-screenshot draws the
-# README's picture of the Windows window.
+# README's picture of the Windows window. make web-screenshots draws the
+# README's pictures of the web page in chromium.
 BUILD ?= build
 WINDOWS_BUILD ?= build-windows
 ARGS ?=
@@ -25,7 +26,8 @@ configure_with_tests = cmake -S . -B $(BUILD) -G Ninja -DTORVANE_WINDOW=$(WINDOW
 configure_windows = cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	-DCMAKE_BUILD_TYPE=Release -DTORVANE_WINDOW=OFF -DTORVANE_TESTS=ON
 
-.PHONY: all deps build run test deb bench soak fuzz clean windows windows-zip test-windows windows-screenshot
+.PHONY: all deps build run test deb bench soak fuzz clean windows windows-zip test-windows windows-screenshot \
+	web-screenshots
 
 all: build
 
@@ -98,6 +100,13 @@ windows-screenshot: windows
 	@./tools/install-deps.sh screenshot
 	cmake --build $(WINDOWS_BUILD) --target torvane-window-probe
 	./tools/windows-screenshot.sh $(WINDOWS_BUILD) docs/windows-window.png
+
+# The README's pictures of the web page, on a desktop and a phone.
+web-screenshots:
+	@./tools/install-deps.sh core $(window_deps) tests
+	$(configure_with_tests)
+	cmake --build $(BUILD) --target torvane torvane-client torvane-cable-sim
+	./tools/browser-node.sh . $(BUILD) $(BUILD)/torvane $(BUILD)/torvane-client screenshots.mjs $(CURDIR)/docs
 
 clean:
 	rm -rf $(BUILD) $(WINDOWS_BUILD)

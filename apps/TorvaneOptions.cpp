@@ -3,11 +3,19 @@
 #include "CommandLine.h"
 #include "PlatformTexts.h"
 #include "link/PortChoice.h"
+#include "link/network/NetworkEndpoint.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace torvane {
+
+namespace {
+
+// Whether this build has the web page (--web).
+constexpr bool WebPageBuilt = TORVANE_WEB;
+
+} // namespace
 
 int PortIndexOf(const std::string& name)
 {
@@ -58,6 +66,27 @@ std::optional<int> ParseTorvaneOptions(int argc, char** argv, TorvaneOptions& op
     app.add_flag("--verbose", options.verbose,
                  "Headless: also print the status texts the window shows in its caption and a summary of each "
                  "finished load or save");
+    if (WebPageBuilt) {
+        const auto web = app.add_option("--web", options.web,
+                                        "Also serve a web page to watch the server and manage the served files, "
+                                        "at [ADDRESS:]PORT: this machine only without an address; any other "
+                                        "address needs --web-password-file")
+                             ->check([](const std::string& value) {
+                                 try {
+                                     ParseListenAddress(value);
+                                     return std::string();
+                                 } catch (const std::invalid_argument& error) {
+                                     return std::string(error.what());
+                                 }
+                             })
+                             ->type_name("[ADDR:]PORT");
+        app.add_option("--web-password-file", options.webPasswordFile,
+                       "The web page's password, the first line of FILE (or TORVANE_WEB_PASSWORD in the "
+                       "environment, as the service's settings give it)")
+            ->check(CLI::Validator(CLI::ExistingFile).description(""))
+            ->needs(web)
+            ->type_name("FILE");
+    }
     return ParseCommandLine(app, argc, argv, "torvane");
 }
 

@@ -15,6 +15,8 @@ struct TorvaneOptions {
     bool headless = false;
     bool allowDelete = false;
     bool verbose = false;
+    std::string web;             // [ADDR:]PORT of the web page; empty: none
+    std::string webPasswordFile; // its password, in the file's first line
 };
 
 // Parses the command line. Nothing when the program goes on; otherwise the

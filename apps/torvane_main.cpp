@@ -1,8 +1,10 @@
 #include "ServingSetup.h"
 #include "TorvaneOptions.h"
+#include "WebPageSetup.h"
 #include "WindowFrontEnd.h"
 
 #include "console/Headless.h"
+#include "link/PortChoice.h"
 
 using namespace torvane;
 
@@ -20,5 +22,13 @@ int main(int argc, char** argv)
     headless.portIndex = PortIndexOf(options.port);
     headless.protectDeleting = !options.allowDelete;
     headless.verbose = options.verbose;
+    const std::string portName(PortNames.at(size_t(headless.portIndex)));
+    StartedWebPage web;
+    if (const auto exitStatus =
+            StartWebPage(options, headless.settings, portName + " = " + headless.settings.devices.PathOf(portName), web))
+        return *exitStatus;
+    if (web.page)
+        headless.watcher = &web.page->Watch();
+    headless.notices = web.notices;
     return RunHeadless(headless);
 }

@@ -2,6 +2,7 @@
 // line over to this program when no --headless is given.
 #include "ServingSetup.h"
 #include "TorvaneOptions.h"
+#include "WebPageSetup.h"
 
 #include "window/WindowMain.h"
 
@@ -18,5 +19,11 @@ int main(int argc, char** argv)
     window.portIndex = PortIndexOf(options.port);
     window.start = options.start;
     window.headlessCommand = HeadlessCommandLine(argc, argv);
+    StartedWebPage web;
+    if (const auto exitStatus = StartWebPage(options, window.settings, {}, web))
+        return *exitStatus;
+    if (web.page)
+        window.watcher = &web.page->Watch();
+    window.notices = web.notices;
     return RunWindow(argc, argv, window);
 }

@@ -422,6 +422,10 @@ int main(int argc, char** argv)
     app.add_flag("--one-cpu", options.pinned,
                  "Run the unpaced rows' programs on one processor: each side's own cost, not its wake-ups");
     app.add_flag("--quick", quick, "Small sizes and no paced runs: a check that the benchmark works");
+    bool webPage = false;
+    app.add_flag("--web-page", webPage,
+                 "Serve the web page too, with a browser's event stream open and its state and listing asked "
+                 "for four times a second");
     std::vector<std::string> only;
     app.add_option("--only", only, "Run only these parts")
         ->check(CLI::IsMember({"paced", "unpaced", "folders"}))
@@ -434,9 +438,10 @@ int main(int argc, char** argv)
         options.paced = false;
     }
     options.only = only;
+    ServerUnderTest::WithWebPageOpen(webPage);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::printf("bench_speed on %u cores, load average %s at the start\n", std::thread::hardware_concurrency(),
-                LoadAverage().c_str());
+    std::printf("bench_speed on %u cores%s, load average %s at the start\n", std::thread::hardware_concurrency(),
+                webPage ? ", the web page open and polled" : "", LoadAverage().c_str());
 
     test::TempDir served;
     WriteFile(served.path() / "big.bin", options.unpacedMiB << 20);

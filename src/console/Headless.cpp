@@ -5,6 +5,7 @@
 #include "console/StandardOutput.h"
 #include "console/StopRequests.h"
 #include "server/ErrorText.h"
+#include "server/OperatorFanOut.h"
 #include "server/hostfs/DriveMap.h"
 #include "server/hostfs/HostPath.h"
 
@@ -20,11 +21,17 @@ int RunHeadless(const HeadlessOptions& options)
     const std::unique_ptr<NonBlockingOutput> output = OpenStandardOutput();
     LineBacklog lines(*output, NativeLineEnd);
     ConsoleOperator op(lines, options.portIndex, options.protectDeleting, options.verbose, InstallStopRequests());
-    ServerStack stack(ServerOperator{op, op, nullptr, nullptr, &op, &op}, op, options.settings);
+    OperatorFanOut fanOut(ServerOperator{op, op, nullptr, nullptr, &op, &op}, options.watcher);
+    const ServerOperator combined = fanOut.Combined();
+    ServerStack stack(combined, op, options.settings);
+    if (options.watcher)
+        options.watcher->ProtectDeletingSet(options.protectDeleting);
     try {
         const std::string portName(PortNames.at(size_t(options.portIndex)));
         lines.Write("Serving " + ServedDrives(AbsoluteFolder(options.settings.servedFolder), options.settings.drives) +
                     " on " + portName + " = " + options.settings.devices.PathOf(portName));
+        for (const std::string& notice : options.notices)
+            combined.log.LogLine(notice);
         // True when it served and was stopped; false when the port failed.
         const int status = stack.Serve() ? 0 : 1;
         lines.Drain();

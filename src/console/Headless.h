@@ -1,6 +1,10 @@
 #pragma once
 
 #include "server/ServerStack.h"
+#include "server/ServerWatcher.h"
+
+#include <string>
+#include <vector>
 
 namespace torvane {
 
@@ -9,6 +13,10 @@ struct HeadlessOptions {
     bool protectDeleting = true;
     bool verbose = false;
     ServerSettings settings;
+    // Watches beside the console (the web page); null: none.
+    ServerWatcher* watcher = nullptr;
+    // Lines logged after the first, before serving (where the page is).
+    std::vector<std::string> notices;
 };
 
 // Says which folder it serves on which port and device, then serves at once

@@ -56,6 +56,10 @@ public:
     // The file of a load is open, or the file of a save created; `name` as
     // the file system takes it.
     virtual void TransferOpened(Direction direction, const std::string& name) = 0;
+    // After each block: `bytes` sent or stored so far, of `size` for a load
+    // (0 for a save, whose size is known at its end). Only a front end that
+    // shows a transfer as it goes needs it.
+    virtual void TransferProgressed(uint64_t /*bytes*/, uint64_t /*size*/) {}
     // The transfer reached its ptEnd with `bytes` sent or stored. A
     // transfer that was cancelled or cut off is not finished.
     virtual void TransferFinished(uint64_t bytes) = 0;

@@ -183,6 +183,8 @@ void Server::LoadBlock()
     case BlockSent::Data:
         ProgressCount += ProgressPerPacket;
         SetProgressPosition(ProgressPosition(ProgressCount, XferSize));
+        if (op_.transfers)
+            op_.transfers->TransferProgressed(XferSource->BytesMoved(), uint64_t(XferSize));
         break;
     case BlockSent::End: ReportTransferFinished(); break;
     case BlockSent::Nothing: break;
@@ -230,6 +232,8 @@ void Server::SaveAwait()
             FailTransfer(SaveFailure(error));
             return;
         }
+        if (op_.transfers)
+            op_.transfers->TransferProgressed(XferSink->BytesMoved(), 0);
         // Given up at the user's stop: the block is not acknowledged.
         if (!link_.AbortRequested)
             State = ssSaveAck;

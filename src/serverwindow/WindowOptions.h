@@ -1,8 +1,10 @@
 #pragma once
 
 #include "server/ServerStack.h"
+#include "server/ServerWatcher.h"
 
 #include <string>
+#include <vector>
 
 namespace torvane {
 
@@ -13,6 +15,10 @@ struct WindowOptions {
     ServerSettings settings;
     // What to run instead where the window cannot open.
     std::string headlessCommand = "torvane --headless";
+    // Watches beside the window (the web page), with the lines the log
+    // shows about it after the banner; null: none.
+    ServerWatcher* watcher = nullptr;
+    std::vector<std::string> notices;
 };
 
 } // namespace torvane

@@ -88,8 +88,9 @@ struct LineReason final : QTextBlockUserData {
 
 } // namespace
 
-TMainForm::TMainForm(const ServerSettings& settings, int portIndex)
-    : stack_(ServerOperator{*this, *this, this, this, nullptr, this}, *this, settings)
+TMainForm::TMainForm(const ServerSettings& settings, int portIndex, ServerWatcher* watcher)
+    : watcher_(watcher), fanOut_(ServerOperator{*this, *this, this, this, nullptr, this}, watcher),
+      stack_(fanOut_.Combined(), *this, settings)
 {
     InitWindowResources();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -143,6 +144,10 @@ void TMainForm::CreateControls(const ServerSettings& settings)
     CheckBox1 = new QCheckBox(FromView(ProtectDeletingCaption), this);
     CheckBox1->setGeometry(Placed(ProtectDeletingBox));
     CheckBox1->setChecked(true);
+    if (watcher_) {
+        watcher_->ProtectDeletingSet(true);
+        connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { watcher_->ProtectDeletingSet(on); });
+    }
 
     // Focus order: log, Quit, Start, port choice, progress bar, check box.
     setTabOrder(Memo1, btnQuit1);

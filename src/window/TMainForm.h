@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/MessagePump.h"
+#include "server/OperatorFanOut.h"
 #include "server/ServerOperator.h"
 #include "server/ServerStack.h"
 #include "serverwindow/WindowEvents.h"
@@ -30,7 +31,9 @@ class TMainForm final : public QWidget,
     Q_OBJECT
 
 public:
-    TMainForm(const ServerSettings& settings, int portIndex);
+    // `watcher` (the web page) sees what the window shows, and follows
+    // "Protect deleting".
+    TMainForm(const ServerSettings& settings, int portIndex, ServerWatcher* watcher = nullptr);
 
     void LogLine(const std::string& text) override;
     void ShowStatus(const std::string& text) override;
@@ -73,6 +76,8 @@ private:
     void ShowErrorBox(const std::string& text);
     void FitOuterSize();
 
+    ServerWatcher* watcher_;
+    OperatorFanOut fanOut_;
     ServerStack stack_;
     WindowEvents events_;
 };

@@ -24,7 +24,9 @@ int RunWindow(int& argc, char** argv, const WindowOptions& options)
     platformGuard.reset();
     QApplication::setApplicationName(DefaultApplicationTitle(QApplication::applicationFilePath()));
 
-    TMainForm mainForm(options.settings, options.portIndex);
+    TMainForm mainForm(options.settings, options.portIndex, options.watcher);
+    for (const std::string& notice : options.notices)
+        mainForm.LogLine(notice);
     CloseOnStopSignals(mainForm);
     mainForm.show();
     if (options.start)

@@ -68,6 +68,13 @@ std::optional<NetworkEndpoint> ParseNetworkEndpoint(std::string_view text)
     return endpoint;
 }
 
+NetworkEndpoint ParseListenAddress(std::string_view text)
+{
+    NetworkEndpoint endpoint;
+    SplitHostPort(text, endpoint, text);
+    return endpoint;
+}
+
 std::string HostPortText(const std::string& host, const std::string& port)
 {
     if (host.find(':') != std::string::npos)

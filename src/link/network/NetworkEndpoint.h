@@ -28,6 +28,11 @@ struct NetworkEndpoint {
 // saying what is wrong, for a network form that is not well made.
 std::optional<NetworkEndpoint> ParseNetworkEndpoint(std::string_view device);
 
+// "PORT" or "ADDRESS:PORT", as after "listen:": where another listener of
+// the program (the web page) listens; without an address, on loopback.
+// Throws std::invalid_argument, saying what is wrong.
+NetworkEndpoint ParseListenAddress(std::string_view text);
+
 // "HOST:PORT", with brackets around an IPv6 address.
 std::string HostPortText(const std::string& host, const std::string& port);
 

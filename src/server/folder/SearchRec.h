@@ -22,6 +22,7 @@ struct SearchEntry {
     std::string ShortName; // 8.3 alias, empty when Name is already 8.3
     int32_t Size = 0;      // low 32 bits of the size
     uint64_t FullSize = 0; // the real size, for progress of large files
+    int64_t ModifiedTime = 0; // last change, seconds since 1970 UTC; 0 when unknown
     uint32_t Attr = 0;
     // Where a disk image keeps the entry: its place in directory order.
     size_t Slot = 0;

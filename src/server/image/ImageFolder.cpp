@@ -56,9 +56,12 @@ int ImageFolder::SearchFirst(SearchRec& rec, const C64Name& pattern, uint32_t) c
         const DirectoryEntry& entry = entries[slot];
         if (!IsFound(entry) || !MatchesCbmName(pattern.petscii, ShownName(entry.name)))
             continue;
-        const uint64_t size = ChainDataLength(*image_, WalkChain(*image_, entry.start));
-        const uint32_t attributes = faArchive | (entry.IsLocked() ? uint32_t(faReadOnly) : 0u);
-        rec.pending.push_back({HostTextOf(entry), {}, int32_t(size), size, attributes, slot});
+        SearchEntry& found = rec.pending.emplace_back();
+        found.Name = HostTextOf(entry);
+        found.FullSize = ChainDataLength(*image_, WalkChain(*image_, entry.start));
+        found.Size = int32_t(found.FullSize);
+        found.Attr = faArchive | (entry.IsLocked() ? uint32_t(faReadOnly) : 0u);
+        found.Slot = slot;
     }
     std::ranges::reverse(rec.pending);
     rec.open = true;

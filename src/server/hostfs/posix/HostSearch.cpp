@@ -50,6 +50,7 @@ bool DescribeHostEntry(const std::string& directory, SearchEntry& entry)
     entry.Attr = attr;
     entry.FullSize = S_ISDIR(st.st_mode) ? 0 : uint64_t(st.st_size);
     entry.Size = int32_t(uint32_t(entry.FullSize));
+    entry.ModifiedTime = int64_t(st.st_mtime);
     return true;
 }
 

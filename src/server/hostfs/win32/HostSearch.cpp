@@ -21,6 +21,14 @@ bool IsDots(const wchar_t* name)
     return std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0;
 }
 
+SearchEntry DotsEntry(const char* dots)
+{
+    SearchEntry entry;
+    entry.Name = dots;
+    entry.Attr = faDirectory;
+    return entry;
+}
+
 // Both names in the code page's bytes, as the ANSI calls gave them; the
 // alias is the system's own.
 SearchEntry EntryOf(const WIN32_FIND_DATAW& data)
@@ -71,7 +79,7 @@ int HostSearchFirst(const std::string& directory, SearchRec& rec, const std::str
     std::vector<SearchEntry> matches;
     for (const char* dots : {".", ".."})
         if (MatchesPattern(namePattern, dots))
-            matches.push_back({dots, {}, 0, 0, faDirectory});
+            matches.push_back(DotsEntry(dots));
     if (const int error = FindMatches(directory, namePattern, matches))
         return error;
 

@@ -1,0 +1,11 @@
+#include "WebPageSetup.h"
+
+namespace torvane {
+
+// The build offers no --web: there is nothing to start.
+std::optional<int> StartWebPage(const TorvaneOptions&, const ServerSettings&, const std::string&, StartedWebPage&)
+{
+    return std::nullopt;
+}
+
+} // namespace torvane

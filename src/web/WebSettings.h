@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace torvane {
+
+// Where the page listens and who may use it (--web, --web-password-file).
+struct WebSettings {
+    std::string host; // empty: loopback only
+    std::string port; // decimal; "0" lets the system choose
+    std::optional<std::string> password;
+};
+
+} // namespace torvane
