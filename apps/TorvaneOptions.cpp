@@ -51,7 +51,8 @@ std::optional<int> ParseTorvaneOptions(int argc, char** argv, TorvaneOptions& op
                        "loopback only unless listen:ADDRESS:PORT), COM1=connect:HOST:PORT (a network serial bridge); "
                        "add ,ip232 for the IP232 framing")
         ->type_name("NAME=PATH");
-    app.add_option("--drive", options.drives, "Host folder behind a C64 drive letter, X=PATH (for names like \"c:games\")")
+    app.add_option("--drive", options.drives,
+                   "Host folder behind a C64 drive letter, X=PATH (for names like \"c:games\")")
         ->type_name("X=PATH");
     // The check's own name would show as "DIR:DIR".
     app.add_option("--dir", options.dir, "Folder to serve (default: the current folder)")

@@ -49,15 +49,14 @@ bool ReadPassword(const std::string& file, std::string& password, std::vector<st
     std::error_code error;
     const perms mode = std::filesystem::status(file, error).permissions();
     if (!error && (mode & (perms::group_read | perms::others_read)) != perms::none)
-        notices.push_back("Warning: other users may read the web page's password in " + file +
-                          " (chmod 600 it)");
+        notices.push_back("Warning: other users may read the web page's password in " + file + " (chmod 600 it)");
     return true;
 }
 
 } // namespace
 
-std::optional<int> StartWebPage(const TorvaneOptions& options, const ServerSettings& settings,
-                                const std::string& port, StartedWebPage& started)
+std::optional<int> StartWebPage(const TorvaneOptions& options, const ServerSettings& settings, const std::string& port,
+                                StartedWebPage& started)
 {
     if (options.web.empty())
         return std::nullopt;

@@ -33,7 +33,7 @@ struct StartedWebPage {
 // setting (no password off loopback, an unreadable or empty password
 // file), 1 when it cannot listen. WebPageSetup.cpp, or NoWebPage.cpp in a
 // build without the page.
-std::optional<int> StartWebPage(const TorvaneOptions& options, const ServerSettings& settings,
-                                const std::string& port, StartedWebPage& started);
+std::optional<int> StartWebPage(const TorvaneOptions& options, const ServerSettings& settings, const std::string& port,
+                                StartedWebPage& started);
 
 } // namespace torvane

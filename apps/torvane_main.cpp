@@ -24,8 +24,8 @@ int main(int argc, char** argv)
     headless.verbose = options.verbose;
     const std::string portName(PortNames.at(size_t(headless.portIndex)));
     StartedWebPage web;
-    if (const auto exitStatus =
-            StartWebPage(options, headless.settings, portName + " = " + headless.settings.devices.PathOf(portName), web))
+    if (const auto exitStatus = StartWebPage(options, headless.settings,
+                                             portName + " = " + headless.settings.devices.PathOf(portName), web))
         return *exitStatus;
     if (web.page)
         headless.watcher = &web.page->Watch();

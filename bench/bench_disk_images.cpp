@@ -84,7 +84,8 @@ Medians Compare(const Operation& inImage, const Operation& inHost)
 
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // FULL.D81 (296 entries) and BIG.D81 (a file of 200 blocks), and host
@@ -149,7 +150,8 @@ int main()
         std::snprintf(text[0], sizeof text[0], "%.2f ms", row.medians.image);
         std::snprintf(text[1], sizeof text[1], "%.2f ms", row.medians.host);
         std::snprintf(text[2], sizeof text[2], "%+.2f ms", difference);
-        std::snprintf(text[3], sizeof text[3], "under %.0f ms more%s", TargetMs, difference < TargetMs ? "" : " (MISSED)");
+        std::snprintf(text[3], sizeof text[3], "under %.0f ms more%s", TargetMs,
+                      difference < TargetMs ? "" : " (MISSED)");
         std::printf("| %-36s | %-9s | %-11s | %-10s | %-16s |\n", row.figure, text[0], text[1], text[2], text[3]);
     }
     return failed ? 1 : 0;

@@ -76,7 +76,8 @@ void RequireKept(const DiskImage& before, const DiskImage& after)
 {
     const size_t sectorBytes = before.SectorCount() * DiskImage::SectorSize;
     Require(after.Bytes().size() == before.Bytes().size());
-    Require(std::ranges::equal(std::span(after.Bytes()).subspan(sectorBytes), std::span(before.Bytes()).subspan(sectorBytes)));
+    Require(std::ranges::equal(std::span(after.Bytes()).subspan(sectorBytes),
+                               std::span(before.Bytes()).subspan(sectorBytes)));
     Require(BamHoldsTogether(after));
 }
 

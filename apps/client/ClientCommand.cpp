@@ -51,8 +51,7 @@ int CommandVerb(Peer& peer, const std::string& text)
     PeerPacket reply;
     switch (peer.ReceivePacket(reply, AnswerTimeoutMs)) {
     case PeerReceive::Ok: break;
-    case PeerReceive::NoAnswer:
-        return Failed(text, "the server did not answer");
+    case PeerReceive::NoAnswer: return Failed(text, "the server did not answer");
     case PeerReceive::TimedOut:
     case PeerReceive::BadHeader:
     case PeerReceive::BadPayload:

@@ -34,8 +34,8 @@ int DirVerb(Peer& peer, const std::string& rawPath)
     std::vector<uint8_t> image;
     const uint8_t dollar[] = {'$'};
     const TransferResult result = PeerTransfers(peer).Load(
-        dollar, [&image](std::span<const uint8_t> block) { image.insert(image.end(), block.begin(), block.end()); },
-        {}, MaxListingBytes);
+        dollar, [&image](std::span<const uint8_t> block) { image.insert(image.end(), block.begin(), block.end()); }, {},
+        MaxListingBytes);
     if (result.outcome == TransferOutcome::OpenError)
         return Failed("the server sent no listing");
     if (result.outcome == TransferOutcome::TooLong)

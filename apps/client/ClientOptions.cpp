@@ -73,8 +73,10 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& opti
     if (device->count() == 0)
         return UsageError(Program, "--device is required");
 
-    const std::pair<CLI::App*, ClientVerb> verbs[] = {{ping, ClientVerb::Ping}, {load, ClientVerb::Load},
-                                                      {save, ClientVerb::Save}, {dir, ClientVerb::Dir},
+    const std::pair<CLI::App*, ClientVerb> verbs[] = {{ping, ClientVerb::Ping},
+                                                      {load, ClientVerb::Load},
+                                                      {save, ClientVerb::Save},
+                                                      {dir, ClientVerb::Dir},
                                                       {cmd, ClientVerb::Cmd}};
     for (const auto& [subcommand, verb] : verbs)
         if (subcommand->parsed())

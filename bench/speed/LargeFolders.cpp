@@ -23,8 +23,8 @@ constexpr int Samples = 5;
 
 struct Request {
     std::string figure;
-    std::string name;        // "$" lists the folder: timed to its last chunk
-    uint8_t answer = ptOk;   // a name is timed to this answer
+    std::string name;      // "$" lists the folder: timed to its last chunk
+    uint8_t answer = ptOk; // a name is timed to this answer
 };
 
 struct LargeFolder {
@@ -95,6 +95,7 @@ std::vector<FolderFigure> MeasureLargeFolders(const std::filesystem::path& root)
 {
     // Names go out as a C64 sends them: its capitals are the host's small
     // letters.
+    // clang-format off
     const std::vector<LargeFolder> folders{
         {"listed", "file%d.prg", 10000, {}, {{"listing of 10,000 entries, request to last chunk", "$"}}},
         {"listed-numbered", "entry%05d.prg", 10000, {},
@@ -107,6 +108,7 @@ std::vector<FolderFigure> MeasureLargeFolders(const std::filesystem::path& root)
           {"load of \"wanted game.prg\" among them, request to ptOk", "WANTED GAME.PRG"},
           {"load of a numbered name not among them, request to ptOpenError", "FILE100000.PRG", ptOpenError}}},
     };
+    // clang-format on
 
     std::vector<FolderFigure> figures;
     for (const auto& folder : folders) {

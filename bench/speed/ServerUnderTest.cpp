@@ -76,8 +76,7 @@ bool WaitUntilAnswering(Peer& peer)
         uint8_t echo = 0;
         if (peer.ReceiveByte(echo, 100) && echo == 0xBE) {
             // Probes sent before the server opened the line are echoed too.
-            while (peer.ReceiveByte(echo, 50)) {
-            }
+            while (peer.ReceiveByte(echo, 50)) {}
             return true;
         }
     }

@@ -223,8 +223,7 @@ ServerFigures RunUnpaced(FrontEnd frontEnd, const test::TempDir& served, const O
     Pty floorPty;
     FdPort floorCable(floorPty.ReleaseMaster());
     Peer floorPeer(floorCable, ticks);
-    MinimalResponder responder(OpenRaw(floorPty.slavePath()),
-                               std::max(size, size_t(options.turnaroundBlocks) * 255));
+    MinimalResponder responder(OpenRaw(floorPty.slavePath()), std::max(size, size_t(options.turnaroundBlocks) * 255));
 
     Pty pty;
     ServerUnderTest server(frontEnd, pty.slavePath(), served.path().string());
@@ -386,9 +385,10 @@ void AddUnpacedRows(const test::TempDir& served, const Options& options)
                          "floor " + Rate(floor.save)});
         table.push_back({std::string("turnaround median / 90th / 99th, ") + what, Percentiles(figures->turnaround),
                          "median at most 1.5x, 90th at most 3x floor", "floor " + Percentiles(floor.turnaround)});
-        table.push_back({std::string("idle CPU waiting for a command, ") + what, Format("%.2f%% of a core", figures->idleCpu),
-                         "under 1%", ""});
-        table.push_back({std::string("peak resident memory, ") + what, Format("%.1f MiB", figures->peakMiB) +
+        table.push_back({std::string("idle CPU waiting for a command, ") + what,
+                         Format("%.2f%% of a core", figures->idleCpu), "under 1%", ""});
+        table.push_back({std::string("peak resident memory, ") + what,
+                         Format("%.1f MiB", figures->peakMiB) +
                              Format(" (own data %.1f MiB, the rest mapped libraries)", figures->anonymousMiB),
                          isWindow ? "80 MiB" : "10 MiB", ""});
     }

@@ -23,8 +23,8 @@ std::string TerminalText(std::string_view text)
     for (size_t i = 0; i < text.size(); ++i) {
         const auto byte = uint8_t(text[i]);
         // U+0080 to U+009F: a terminal in UTF-8 may take them as commands.
-        const bool c1 = byte == 0xC2 && i + 1 < text.size() && uint8_t(text[i + 1]) >= 0x80 &&
-                        uint8_t(text[i + 1]) <= 0x9F;
+        const bool c1 =
+            byte == 0xC2 && i + 1 < text.size() && uint8_t(text[i + 1]) >= 0x80 && uint8_t(text[i + 1]) <= 0x9F;
         if (c1) {
             AppendEscaped(out, byte);
             AppendEscaped(out, uint8_t(text[++i]));

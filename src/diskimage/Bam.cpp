@@ -58,7 +58,10 @@ public:
     }
 
 private:
-    auto& BitmapByte(uint8_t sector) const { return image_.SectorAt(place_->bitmapSector)[place_->bitmapAt + sector / 8]; }
+    auto& BitmapByte(uint8_t sector) const
+    {
+        return image_.SectorAt(place_->bitmapSector)[place_->bitmapAt + sector / 8];
+    }
     auto& CountByte() const { return image_.SectorAt(place_->countSector)[place_->countAt]; }
 
     Image& image_;

@@ -12,10 +12,10 @@ namespace torvane {
 
 enum class TransferOutcome {
     Done,
-    NoEcho,       // 0x10 was not answered with 0xEF
-    NoAnswer,     // the server fell silent
-    OpenError,    // ptOpenError: no such file to load, or it cannot be created
-    Unexpected,   // an answer that has no place in a transfer
+    NoEcho,     // 0x10 was not answered with 0xEF
+    NoAnswer,   // the server fell silent
+    OpenError,  // ptOpenError: no such file to load, or it cannot be created
+    Unexpected, // an answer that has no place in a transfer
     TooManyErrors,
     // Bytes kept coming without a pause where the line should have fallen
     // quiet: something other than a server is talking.
@@ -33,10 +33,10 @@ enum class TransferOutcome {
 
 struct TransferResult {
     TransferOutcome outcome = TransferOutcome::Done;
-    uint8_t reply = 0;       // the answer's type, for Unexpected
-    uint64_t bytes = 0;      // data moved and acknowledged
-    int repeatsAsked = 0;    // damaged packets from the server asked for again
-    int repeatsGiven = 0;    // our packets sent again at the server's request
+    uint8_t reply = 0;    // the answer's type, for Unexpected
+    uint64_t bytes = 0;   // data moved and acknowledged
+    int repeatsAsked = 0; // damaged packets from the server asked for again
+    int repeatsGiven = 0; // our packets sent again at the server's request
 
     // A sentence for the user, empty when the transfer is done.
     std::string Message() const;

@@ -20,10 +20,12 @@ inline constexpr uint16_t ListLoadAddress = 0x0401;
 inline constexpr std::array<uint8_t, 2> ListLink{0x01, 0x01};
 
 // The load address and the title line, shown in reverse video.
+// clang-format off
 inline constexpr std::array<uint8_t, 32> ListHeader{
     ListLoadAddress & 0xFF, ListLoadAddress >> 8, ListLink[0], ListLink[1], 0x00, 0x00, 0x12, '"',
     ' ', 'K', 'O', 'R', 'I', 'V', ' ', 'T', 'O', 'R', 'V', 'A', 'N', 'E', ' ', ' ', ' ',
     '"', ' ', 'V', '4', '.', '0', 0x00};
+// clang-format on
 
 // The title line's text in a listing of a host folder: ListHeader from its
 // reverse-video mark up to, not including, its closing 0x00.
@@ -31,9 +33,11 @@ std::string HostListTitle();
 
 // The text of the total line (whose number is the total of blocks), its
 // end, and the zero link that ends the program.
+// clang-format off
 inline constexpr std::array<uint8_t, 23> ListTrailer{
     ' ', 'B', 'L', 'O', 'C', 'K', 'S', ' ', 'F', 'U', 'L', 'L', '.', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
     0x00, 0x00, 0x00};
+// clang-format on
 
 // The total line's text in a listing of a host folder, as ListTrailer
 // holds it, without its closing 0x00 and the zero link.

@@ -13,8 +13,8 @@ namespace {
 const size_t TitleLength = HostListTitle().size();
 const size_t TotalTextLength = HostListTotalText().size();
 constexpr size_t TotalLineSize = ListLink.size() + 2 + ListTrailer.size();
-static_assert(ListHeader.size() + ListingImage::MaxListedEntries * ListEntrySize + TotalLineSize
-                  <= std::tuple_size_v<decltype(ListingImage::ListBuffer)> - 1,
+static_assert(ListHeader.size() + ListingImage::MaxListedEntries * ListEntrySize + TotalLineSize <=
+                  std::tuple_size_v<decltype(ListingImage::ListBuffer)> - 1,
               "a full listing must fit the buffer and its 16-bit length");
 
 std::span<const uint8_t> BytesOf(const std::string& text)
@@ -56,9 +56,8 @@ int ListingImage::BuildListing(const Folder& folder)
     PutLineText(listing.title.substr(0, TitleLength));
     for (const ListedEntry& entry : listing.entries) {
         PutLineStart(entry.blocks);
-        ListPut(BytesOf(
-            ListEntryText(entry.blocks, std::string_view(entry.name).substr(0, ListNameLimit), entry.type, entry.locked,
-                          entry.unclosed)));
+        ListPut(BytesOf(ListEntryText(entry.blocks, std::string_view(entry.name).substr(0, ListNameLimit), entry.type,
+                                      entry.locked, entry.unclosed)));
     }
     PutLineStart(listing.totalNumber);
     PutLineText(listing.totalText.substr(0, TotalTextLength));

@@ -2,9 +2,9 @@
 
 #include "link/Link.h"
 #include "packet/PacketLayer.h"
-#include "server/ParsedCommand.h"
 #include "server/FileError.h"
 #include "server/ListingImage.h"
+#include "server/ParsedCommand.h"
 #include "server/ServerOperator.h"
 #include "server/ServerState.h"
 #include "server/folder/FileStreams.h"

@@ -8,10 +8,7 @@ namespace torvane {
 // page): it sees what the log, the progress bar, the transfers and the
 // reasons show, and the server asks it nothing. OperatorFanOut hands it
 // each call after the front end.
-class ServerWatcher : public OperatorLog,
-                      public ProgressDisplay,
-                      public TransferObserver,
-                      public OutcomeReasons {
+class ServerWatcher : public OperatorLog, public ProgressDisplay, public TransferObserver, public OutcomeReasons {
 public:
     // The front end's "Protect deleting", told at start and whenever the
     // user switches it: what the watcher changes itself follows it too.

@@ -113,7 +113,8 @@ void Server::OpenForLoad()
     LogLine("Sending file:" + XferName);
 
     if (matched)
-        XferSource = folder->OpenForLoad(found, [this] { return StopRequested(); }, error);
+        XferSource = folder->OpenForLoad(
+            found, [this] { return StopRequested(); }, error);
     const bool opened = XferSource != nullptr;
     AnswerOpen(opened, ssLoadAwait);
     if (!opened)
@@ -204,7 +205,8 @@ void Server::OpenForSave()
 {
     auto [folder, name, error] = files_.Locate(XferRequest);
     if (folder)
-        XferSink = folder->CreateForSave(name, [this] { return StopRequested(); }, error);
+        XferSink = folder->CreateForSave(
+            name, [this] { return StopRequested(); }, error);
     const bool created = XferSink != nullptr;
     AnswerOpen(created, ssSaveAwait);
     if (!created)
@@ -225,9 +227,7 @@ void Server::SaveAwait()
     }
     const TPacket& rx = packets_.RxPacket;
     switch (rx.PacketType) {
-    case ptData:
-        try {
-            XferSink->Write(std::span(rx.Data).first(rx.Length));
+    case ptData: try { XferSink->Write(std::span(rx.Data).first(rx.Length));
         } catch (const FileError& error) {
             FailTransfer(SaveFailure(error));
             return;

@@ -16,7 +16,7 @@ namespace torvane {
 inline constexpr std::string_view PortGroupCaption = "Select Port";
 // The port choice's items, in the order of PortNames.
 inline constexpr std::array<std::string_view, PortNames.size()> PortCaptions{"Com1", "Com2", "Com3",
-                                                                              "Com4", "Lpt1", "Lpt2"};
+                                                                             "Com4", "Lpt1", "Lpt2"};
 inline constexpr std::string_view StartCaption = "Start";
 inline constexpr std::string_view QuitCaption = "Quit";
 inline constexpr std::string_view ProtectDeletingCaption = "Protect deleting";

@@ -86,25 +86,24 @@ void Download(RouteContext& context, const httplib::Request& request, httplib::R
         return;
     }
     const char* picture = request.get_param_value("show") == "1" ? PictureType(entry.name) : nullptr;
-    response.set_header("Content-Disposition", std::string(picture ? "inline" : "attachment") +
-                                                   "; filename*=UTF-8''" + PercentEncoded(entry.name));
+    response.set_header("Content-Disposition", std::string(picture ? "inline" : "attachment") + "; filename*=UTF-8''" +
+                                                   PercentEncoded(entry.name));
     // What the file holds never runs as part of the page.
     response.headers.erase("Content-Security-Policy");
     response.set_header("Content-Security-Policy", "sandbox; default-src 'none'");
-    response.set_content_provider(
-        size_t(entry.size), picture ? picture : "application/octet-stream",
-        [source](size_t, size_t length, httplib::DataSink& sink) {
-            std::array<uint8_t, 65536> block;
-            size_t got = 0;
-            try {
-                got = source->Read(std::span(block).first(std::min(length, block.size())));
-            } catch (const std::exception&) {
-                return false;
-            }
-            // A file that shrank meanwhile ends early: the browser sees a
-            // download cut short.
-            return got != 0 && sink.write(reinterpret_cast<const char*>(block.data()), got);
-        });
+    response.set_content_provider(size_t(entry.size), picture ? picture : "application/octet-stream",
+                                  [source](size_t, size_t length, httplib::DataSink& sink) {
+                                      std::array<uint8_t, 65536> block;
+                                      size_t got = 0;
+                                      try {
+                                          got = source->Read(std::span(block).first(std::min(length, block.size())));
+                                      } catch (const std::exception&) {
+                                          return false;
+                                      }
+                                      // A file that shrank meanwhile ends early: the browser sees a
+                                      // download cut short.
+                                      return got != 0 && sink.write(reinterpret_cast<const char*>(block.data()), got);
+                                  });
 }
 
 // Each file of a multipart upload, into the folder of the query; the

@@ -17,10 +17,10 @@ uint32_t LoginThrottle::WaitFor(const std::string& address)
 void LoginThrottle::Missed(const std::string& address)
 {
     if (records_.size() >= AddressesKept && records_.find(address) == records_.end()) {
-        const auto oldest = std::min_element(records_.begin(), records_.end(), [now = ticks_.GetTickCount()](
-                                                                                    const auto& a, const auto& b) {
-            return now - a.second.lastMiss > now - b.second.lastMiss;
-        });
+        const auto oldest = std::min_element(records_.begin(), records_.end(),
+                                             [now = ticks_.GetTickCount()](const auto& a, const auto& b) {
+                                                 return now - a.second.lastMiss > now - b.second.lastMiss;
+                                             });
         records_.erase(oldest);
     }
     Record& record = records_[address];

@@ -111,8 +111,8 @@ std::unique_ptr<Folder> WebFiles::FolderOf(const std::string& folder, Use use, W
     return std::move(located.folder);
 }
 
-std::unique_ptr<Folder> WebFiles::Find(const std::string& folder, const std::string& name, Use use,
-                                       SearchEntry& entry, WebOutcome& outcome) const
+std::unique_ptr<Folder> WebFiles::Find(const std::string& folder, const std::string& name, Use use, SearchEntry& entry,
+                                       WebOutcome& outcome) const
 {
     if (std::string refusal = EntryNameRefusal(name); !refusal.empty()) {
         outcome = Refused(400, refusal);

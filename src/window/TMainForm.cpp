@@ -10,9 +10,9 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QMessageBox>
-#include <QHelpEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QToolTip>

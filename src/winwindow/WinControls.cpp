@@ -19,10 +19,9 @@ HFONT CreateControlFont()
 HWND CreateControl(HWND parent, const char* controlClass, std::string_view text, DWORD style, const ControlBox& box,
                    int id, HFONT font, DWORD extendedStyle)
 {
-    const HWND control = CreateWindowExA(extendedStyle, controlClass, std::string(text).c_str(),
-                                         WS_CHILD | WS_VISIBLE | style, box.left, box.top, box.width, box.height,
-                                         parent, reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleA(nullptr),
-                                         nullptr);
+    const HWND control = CreateWindowExA(
+        extendedStyle, controlClass, std::string(text).c_str(), WS_CHILD | WS_VISIBLE | style, box.left, box.top,
+        box.width, box.height, parent, reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleA(nullptr), nullptr);
     SendMessageA(control, WM_SETFONT, WPARAM(font), FALSE);
     return control;
 }

@@ -92,8 +92,8 @@ WinMainForm::WinMainForm(const ServerSettings& settings, int portIndex, const st
     RegisterFormClass(WindowProcedure);
     // Sets Form on its first message.
     CreateWindowExA(WS_EX_CONTROLPARENT, FormClass, std::string(ProductTitle).c_str(), FormStyle, WindowFrame.left,
-                    WindowFrame.top, WindowFrame.width, WindowFrame.height, nullptr, nullptr,
-                    GetModuleHandleA(nullptr), this);
+                    WindowFrame.top, WindowFrame.width, WindowFrame.height, nullptr, nullptr, GetModuleHandleA(nullptr),
+                    this);
     CreateControls(settings, portIndex);
 }
 
@@ -118,7 +118,8 @@ void WinMainForm::CreateControls(const ServerSettings& settings, int portIndex)
     std::string banner;
     for (const std::string& line : BannerHead())
         banner += line + "\r\n";
-    banner += FittedPath(ServedDrivesLine(AbsoluteFolder(settings.servedFolder), settings.drives), font_, lines.right - lines.left) +
+    banner += FittedPath(ServedDrivesLine(AbsoluteFolder(settings.servedFolder), settings.drives), font_,
+                         lines.right - lines.left) +
               "\r\n";
     SetWindowTextA(Memo1, banner.c_str());
 
@@ -202,9 +203,7 @@ LRESULT WinMainForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         else if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == QuitId)
             btnQuit1Click();
         return 0;
-    case WM_CLOSE:
-        FormClose();
-        return 0;
+    case WM_CLOSE: FormClose(); return 0;
     case WM_NOTIFY:
         if (const auto* header = reinterpret_cast<const NMHDR*>(lParam);
             header->code == TTN_GETDISPINFOA && header->idFrom == UINT_PTR(Memo1)) {
@@ -294,9 +293,8 @@ void WinMainForm::SetProgressEnabled(bool enabled)
 
 int WinMainForm::SelectedPort() const
 {
-    const auto checked = std::find_if(rgPortItems.begin(), rgPortItems.end(), [](HWND item) {
-        return SendMessageA(item, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    });
+    const auto checked = std::find_if(rgPortItems.begin(), rgPortItems.end(),
+                                      [](HWND item) { return SendMessageA(item, BM_GETCHECK, 0, 0) == BST_CHECKED; });
     return checked == rgPortItems.end() ? -1 : int(checked - rgPortItems.begin());
 }
 

@@ -9,7 +9,9 @@
 #include <array>
 #include <map>
 #include <string>
+
 #include <windows.h>
+
 #include <commctrl.h>
 
 namespace torvane {

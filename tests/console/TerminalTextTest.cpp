@@ -1,5 +1,5 @@
-#include "console/ConsoleOperator.h"
 #include "console/TerminalText.h"
+#include "console/ConsoleOperator.h"
 #include "support/MemoryOutput.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,9 @@ TEST(TerminalText, ControlCharactersAreShownEscaped)
         {"\x1b]0;title\x07\x1b[31m", "\\x1b]0;title\\x07\\x1b[31m"},
         {std::string("\0\t\r\x1f\x7f", 5), "\\x00\\x09\\x0d\\x1f\\x7f"},
         // C1 controls in UTF-8 (CSI is U+009B); other characters stay.
-        {"\xc2\x9b" "2J \xc2\x85 \xc2\xa0 \xc3\xa9 \xc4\x80", "\\xc2\\x9b2J \\xc2\\x85 \xc2\xa0 \xc3\xa9 \xc4\x80"},
+        {"\xc2\x9b"
+         "2J \xc2\x85 \xc2\xa0 \xc3\xa9 \xc4\x80",
+         "\\xc2\\x9b2J \\xc2\\x85 \xc2\xa0 \xc3\xa9 \xc4\x80"},
         {"\xc2", "\xc2"},
     };
     for (const auto& row : table)

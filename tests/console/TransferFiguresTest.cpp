@@ -35,8 +35,8 @@ TEST(TransferFigures, SummaryAndDurations)
     const struct {
         double seconds;
         const char* text;
-    } durations[] = {{0.04, "0.0 s"}, {4.25, "4.2 s"}, {59.9, "59.9 s"}, {59.96, "1:00 min"}, {65.4, "1:05 min"},
-                     {3600.0, "60:00 min"}};
+    } durations[] = {{0.04, "0.0 s"},     {4.25, "4.2 s"},    {59.9, "59.9 s"},
+                     {59.96, "1:00 min"}, {65.4, "1:05 min"}, {3600.0, "60:00 min"}};
     for (const auto& row : durations)
         EXPECT_EQ(Duration(row.seconds), row.text) << row.seconds;
 }

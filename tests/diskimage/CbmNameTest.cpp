@@ -16,7 +16,7 @@ TEST(CbmName, PatternsMatchByteForByteAsOnADrive)
     };
     const Case cases[] = {
         {"GAME", "GAME", true},
-        {"GAME", "game", false},           // no case folding
+        {"GAME", "game", false},             // no case folding
         {"GAME", "\xC7\xC1\xCD\xC5", false}, // nor the other letter range
         {"GAME", "GAMES", false},
         {"GAMES", "GAME", false},

@@ -1,5 +1,5 @@
-#include "diskimage/Bam.h"
 #include "diskimage/ImageChanges.h"
+#include "diskimage/Bam.h"
 #include "support/ImageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -103,9 +103,9 @@ TEST(ImageChanges, ASaveGoesOverTheClosedFileOfExactlyItsName)
     const Case cases[] = {
         {"HELLO", true, false},
         {"DATA\xA0X", true, false},
-        {"DATA", false, false},        // stored as "DATA", 0xA0, "X"
-        {"LOCKED", false, true},       // locked, as a read-only file
-        {"OPEN", false, false},        // never closed: a new entry beside it
+        {"DATA", false, false},             // stored as "DATA", 0xA0, "X"
+        {"LOCKED", false, true},            // locked, as a read-only file
+        {"OPEN", false, false},             // never closed: a new entry beside it
         {"SIXTEEN-CHARS-ABC", true, false}, // cut to the 16 stored
     };
     for (const Case& c : cases) {
@@ -239,10 +239,8 @@ TEST(ImageChanges, AWriteProtectedDiskTakesNoChange)
         bool protects;
     };
     const Case cases[] = {
-        {"listing.d64", 0x16502, 'B', true},
-        {"listing.d64", 0x16502, 0x00, false},
-        {"two-sides.d71", 0x16502, 'D', true},
-        {"listing.d81", 0x61802, 'A', true},
+        {"listing.d64", 0x16502, 'B', true},   {"listing.d64", 0x16502, 0x00, false},
+        {"two-sides.d71", 0x16502, 'D', true}, {"listing.d81", 0x61802, 'A', true},
         {"listing.d81", 0x61802, 0x00, false},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
 #include "cable/Pty.h"
-#include "link/device/posix/FdPort.h"
 #include "link/TickSource.h"
+#include "link/device/posix/FdPort.h"
 #include "peer/Peer.h"
 #include "support/ChildProcess.h"
 #include "support/SessionLog.h"
@@ -33,8 +33,8 @@ struct Session {
 
     std::vector<std::string> ServerCommand(const std::vector<std::string>& options) const
     {
-        std::vector<std::string> argv{TORVANE_BIN, "--headless", "--device", "COM1=" + pty.slavePath(), "--dir",
-                                      served.path().string()};
+        std::vector<std::string> argv{TORVANE_BIN, "--headless",          "--device", "COM1=" + pty.slavePath(),
+                                      "--dir",     served.path().string()};
         argv.insert(argv.end(), options.begin(), options.end());
         return argv;
     }

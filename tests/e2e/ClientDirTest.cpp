@@ -1,8 +1,8 @@
-#include "link/device/posix/FdPort.h"
+#include "cable/Pty.h"
 #include "link/TickSource.h"
+#include "link/device/posix/FdPort.h"
 #include "peer/Peer.h"
 #include "support/ChildProcess.h"
-#include "cable/Pty.h"
 #include "support/TransferWire.h"
 
 #include <gtest/gtest.h>
@@ -46,5 +46,6 @@ TEST_F(ClientDir, ServerThatRefusesTheListingGivesAMessage)
 TEST_F(ClientDir, SilentServerGivesAMessage)
 {
     EXPECT_EQ(client.Wait(), 1);
-    EXPECT_EQ(client.Errors(), "torvane-client: dir: no answer to 0x10, sent twice (expected 0xEF within a second each time)\n");
+    EXPECT_EQ(client.Errors(),
+              "torvane-client: dir: no answer to 0x10, sent twice (expected 0xEF within a second each time)\n");
 }

@@ -1,6 +1,6 @@
 #include "cable/Pty.h"
-#include "link/device/posix/FdPort.h"
 #include "link/TickSource.h"
+#include "link/device/posix/FdPort.h"
 #include "peer/Peer.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
@@ -226,7 +226,9 @@ TEST(ClientFaults, TransferThatWouldNotEndStopsWithAMessage)
     } cases[] = {
         {"empty blocks", {"load", "game.prg", out}, DataWire({}), "torvane-client: load game.prg: " + noServer},
         {"zero bytes", {"load", "game.prg", out}, {}, "torvane-client: load game.prg: " + noServer},
-        {"a listing without end", {"dir"}, DataWire(Pattern(255)),
+        {"a listing without end",
+         {"dir"},
+         DataWire(Pattern(255)),
          "torvane-client: dir: the listing does not end: it ran past 65536 bytes, more than any listing holds\n"},
     };
     for (const auto& c : cases) {
@@ -290,7 +292,8 @@ TEST(ClientFaults, StopInsideATransferCancelsItBeforeTheClientEnds)
         SCOPED_TRACE(c.what);
         ClientOnALine s;
         const bool save = c.awaiting == Awaiting::BlockTaken;
-        s.Run(save ? std::vector<std::string>{"save", file, "DATA"} : std::vector<std::string>{"load", "game.prg", out});
+        s.Run(save ? std::vector<std::string>{"save", file, "DATA"}
+                   : std::vector<std::string>{"load", "game.prg", out});
         PeerPacket packet;
         switch (c.awaiting) {
         case Awaiting::Echo: {

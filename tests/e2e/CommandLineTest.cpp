@@ -42,6 +42,7 @@ TEST(CommandLine, VersionAndUsageErrors)
 {
     const std::string server = TORVANE_BIN;
     const std::string client = TORVANE_CLIENT_BIN;
+    // clang-format off
     const ProgramRun runs[] = {
         {{server, "--version"}, 0, "torvane " + Version + "\n", ""},
         {{client, "--version"}, 0, "torvane-client " + Version + "\n", ""},
@@ -67,6 +68,7 @@ TEST(CommandLine, VersionAndUsageErrors)
         {{client, "--device", "/dev/null", "cmd"}, 2, "", UsageError("torvane-client", "TEXT is required")},
         {{client, "--device", "/dev/null", "dir", "--raw"}, 2, "", UsageError("torvane-client", "--raw needs a value")},
     };
+    // clang-format on
     for (const ProgramRun& run : runs)
         ExpectRun(run);
 }

@@ -13,14 +13,13 @@ using namespace torvane::test;
 
 namespace {
 
-
 // The real headless server on one end of the cable, with `options` beside
 // its port and folder, and the client's cmd, load and save on the other.
 struct HeadlessCommands {
     explicit HeadlessCommands(std::vector<std::string> options = {})
     {
-        std::vector<std::string> argv{TORVANE_BIN, "--headless", "--device", "COM1=" + cable.FirstPath(), "--dir",
-                                      served.path().string()};
+        std::vector<std::string> argv{TORVANE_BIN, "--headless",          "--device", "COM1=" + cable.FirstPath(),
+                                      "--dir",     served.path().string()};
         argv.insert(argv.end(), options.begin(), options.end());
         server = std::make_unique<ChildProcess>(argv);
         EXPECT_TRUE(server->WaitForOutput(Printed({Waiting}))) << server->Output() << server->Errors();
@@ -112,5 +111,6 @@ TEST(HeadlessCommand, ClientSaysSoWhenNothingAnswers)
     ChildProcess client({TORVANE_CLIENT_BIN, "--device", cable.SecondPath(), "cmd", "c:games"});
     EXPECT_EQ(client.Wait(std::chrono::seconds(30)), 1);
     EXPECT_EQ(client.Output(), "");
-    EXPECT_NE(client.Errors().find("torvane-client: cmd c:games: no answer to 0x10"), std::string::npos) << client.Errors();
+    EXPECT_NE(client.Errors().find("torvane-client: cmd c:games: no answer to 0x10"), std::string::npos)
+        << client.Errors();
 }

@@ -20,9 +20,9 @@ struct ServedImage {
     ServedImage()
     {
         served.Write("GAMES.D64", ImageFixtureBytes("listing.d64"));
-        server = std::make_unique<ChildProcess>(std::vector<std::string>{
-            TORVANE_BIN, "--headless", "--allow-delete", "--device", "COM1=" + cable.FirstPath(), "--dir",
-            served.path().string()});
+        server = std::make_unique<ChildProcess>(std::vector<std::string>{TORVANE_BIN, "--headless", "--allow-delete",
+                                                                         "--device", "COM1=" + cable.FirstPath(),
+                                                                         "--dir", served.path().string()});
         EXPECT_TRUE(server->WaitForOutput(Printed({Waiting}))) << server->Output() << server->Errors();
     }
     ~ServedImage()
@@ -89,13 +89,13 @@ TEST(HeadlessDiskImage, EnterListLoadSaveScratchAndLeave)
                                      "0    \"..\"               DIR  \n"
                                      "689  \"GAMES.D64\"        PRG    \n"
                                      "689  BLOCKS FULL.       \n");
-    EXPECT_TRUE(test.server->WaitForOutput(Printed({"Action", "Changing dir path to: games.d64", Waiting, "Action",
-                                                    "Sending file:$", Waiting, "Action", "Sending file:hello", Waiting,
-                                                    "Action", "Getting file: notes", Waiting})))
+    EXPECT_TRUE(test.server->WaitForOutput(
+        Printed({"Action", "Changing dir path to: games.d64", Waiting, "Action", "Sending file:$", Waiting, "Action",
+                 "Sending file:hello", Waiting, "Action", "Getting file: notes", Waiting})))
         << test.server->Output();
-    EXPECT_TRUE(test.server->WaitForOutput(Printed({"Action", "Deleting file: notes", Waiting, "Action",
-                                                    "Sending file:$", Waiting, "Action", "Changing dir path to: ..",
-                                                    Waiting})))
+    EXPECT_TRUE(
+        test.server->WaitForOutput(Printed({"Action", "Deleting file: notes", Waiting, "Action", "Sending file:$",
+                                            Waiting, "Action", "Changing dir path to: ..", Waiting})))
         << test.server->Output();
 }
 
@@ -106,7 +106,8 @@ TEST(HeadlessDiskImage, ASaveIntoAFullImageFailsAndServingGoesOn)
     ASSERT_EQ(test.Client({"cmd", "C:GAMES.D64"}), 0) << test.client->Errors();
     const auto big = test.local.Write("big.prg", Pattern(640 * 254));
     EXPECT_EQ(test.Client({"save", big.string(), "BIG"}), 1);
-    EXPECT_TRUE(test.server->WaitForOutput(Printed({"Action", "Getting file: big", "Disk full: big not saved", Waiting})))
+    EXPECT_TRUE(
+        test.server->WaitForOutput(Printed({"Action", "Getting file: big", "Disk full: big not saved", Waiting})))
         << test.server->Output();
     EXPECT_EQ(test.served.Read("GAMES.D64"), ImageFixtureBytes("listing.d64"));
     EXPECT_EQ(UnfinishedSaves(test.served.path()), std::vector<std::string>{});

@@ -92,8 +92,8 @@ TEST(HeadlessOutput, RepeatedLinesAreCountedUntilALineDiffers)
     EXPECT_EQ(test.server.Wait(), 0);
     EXPECT_EQ(test.server.Output(),
               StartLine(test.pty.slavePath()) +
-                  Printed(SessionLog({"Action", Waiting, "Action", Waiting, "Action",
-                                      "last 2 lines repeated 298 times", "Sending file:x", Waiting})));
+                  Printed(SessionLog({"Action", Waiting, "Action", Waiting, "Action", "last 2 lines repeated 298 times",
+                                      "Sending file:x", Waiting})));
 }
 
 // A paused pager (or Ctrl+S) holds the output: the server goes on serving
@@ -131,6 +131,6 @@ TEST(HeadlessOutput, LinesDroppedWhileNobodyReadIsSaidOnceTheReaderIsBack)
     while (kept.size() < noticeLineAt && keptLines < logged.size())
         kept += logged[keptLines++] + "\n";
     EXPECT_EQ(output.substr(0, noticeLineAt), kept);
-    EXPECT_EQ(output.substr(noticeLineAt),
-              std::to_string(logged.size() - keptLines) + notice + Printed({"Action", "Sending file:after", Waiting, Terminated}));
+    EXPECT_EQ(output.substr(noticeLineAt), std::to_string(logged.size() - keptLines) + notice +
+                                               Printed({"Action", "Sending file:after", Waiting, Terminated}));
 }

@@ -1,9 +1,9 @@
-#include "link/device/posix/FdPort.h"
-#include "link/TickSource.h"
-#include "peer/Peer.h"
-#include "support/ChildProcess.h"
 #include "cable/Pty.h"
+#include "link/TickSource.h"
+#include "link/device/posix/FdPort.h"
+#include "peer/Peer.h"
 #include "support/ByteLiterals.h"
+#include "support/ChildProcess.h"
 #include "support/SessionLog.h"
 #include "support/TempDir.h"
 
@@ -17,7 +17,6 @@ using namespace torvane::test;
 
 namespace {
 
-
 // The first line: the drives served (here the folder the tests run in, as
 // drive C), the port and its device.
 std::string StartLine(const std::string& port, const std::string& device)
@@ -29,8 +28,8 @@ std::string StartLine(const std::string& port, const std::string& device)
 // process on the other.
 struct HeadlessServer : ::testing::Test {
     HeadlessServer()
-        : server({TORVANE_BIN, "--headless", "--device", "COM1=" + pty.slavePath()}),
-          cable(pty.ReleaseMaster()), peer(cable, ticks)
+        : server({TORVANE_BIN, "--headless", "--device", "COM1=" + pty.slavePath()}), cable(pty.ReleaseMaster()),
+          peer(cable, ticks)
     {
     }
 
@@ -118,8 +117,8 @@ TEST(Headless, ParallelPortThatCannotBeHadSaysWhy)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);
         std::vector<std::string> argv = c.ordinaryUser ? asUser : std::vector<std::string>();
-        for (const std::string& arg :
-             {std::string(TORVANE_BIN), std::string("--headless"), "--port=" + c.port, "--device=" + c.port + "=" + c.device})
+        for (const std::string& arg : {std::string(TORVANE_BIN), std::string("--headless"), "--port=" + c.port,
+                                       "--device=" + c.port + "=" + c.device})
             argv.push_back(arg);
         ChildProcess server(argv);
         EXPECT_EQ(server.Wait(), 1);
@@ -136,7 +135,8 @@ TEST(Headless, DeviceThatIsNotASerialLineEndsWithTheSystemError)
     ChildProcess server({TORVANE_BIN, "--headless", "--device", "COM1=/dev/null"});
     EXPECT_EQ(server.Wait(), 1);
     EXPECT_EQ(server.Output(), StartLine("COM1", "/dev/null") + "Initialising port COM1\n");
-    EXPECT_EQ(server.Errors(), "System Error.  Code: 25.\n/dev/null is not a serial port: Inappropriate ioctl for device.\n");
+    EXPECT_EQ(server.Errors(),
+              "System Error.  Code: 25.\n/dev/null is not a serial port: Inappropriate ioctl for device.\n");
 }
 
 TEST(Headless, StartLineNamesTheServedDrivesThePortAndItsDevice)
@@ -153,14 +153,13 @@ TEST(Headless, StartLineNamesTheServedDrivesThePortAndItsDevice)
         {{"--drive", "C=/srv", "--drive", "E=/mnt"}, folder + ", C: /srv, E: /mnt"},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> argv{TORVANE_BIN,          "--headless", "--dir", folder, "--port", "com2",
-                                      "--device", "COM2=/nonexistent/ttyUSB0"};
+        std::vector<std::string> argv{TORVANE_BIN, "--headless", "--dir",    folder,
+                                      "--port",    "com2",       "--device", "COM2=/nonexistent/ttyUSB0"};
         argv.insert(argv.end(), c.drives.begin(), c.drives.end());
         ChildProcess server(argv);
         EXPECT_EQ(server.Wait(), 1);
         const std::string output = server.Output();
-        EXPECT_EQ(output.substr(0, output.find('\n') + 1),
-                  "Serving " + c.named + " on COM2 = /nonexistent/ttyUSB0\n");
+        EXPECT_EQ(output.substr(0, output.find('\n') + 1), "Serving " + c.named + " on COM2 = /nonexistent/ttyUSB0\n");
     }
 }
 

@@ -1,6 +1,6 @@
 #include "cable/Pty.h"
-#include "link/device/posix/FdPort.h"
 #include "link/TickSource.h"
+#include "link/device/posix/FdPort.h"
 #include "peer/Peer.h"
 #include "peer/PeerTransfers.h"
 #include "support/ByteLiterals.h"
@@ -19,7 +19,6 @@ using namespace torvane;
 using namespace torvane::test;
 
 namespace {
-
 
 // The real server on a serial device reached through a link that the test
 // points at a new pseudo-terminal each time the cable is plugged back in,
@@ -85,8 +84,9 @@ TEST_F(LostCable, PulledInALoadAndWhileIdleTheServerServesTheCableBack)
         Peer peer(*cable, ticks);
         PeerTransfers transfers(peer);
         std::vector<uint8_t> loaded;
-        const auto result =
-            transfers.Load(AsBytes("DATA.BIN"), [&](std::span<const uint8_t> block) { loaded.insert(loaded.end(), block.begin(), block.end()); });
+        const auto result = transfers.Load(AsBytes("DATA.BIN"), [&](std::span<const uint8_t> block) {
+            loaded.insert(loaded.end(), block.begin(), block.end());
+        });
         EXPECT_EQ(result.outcome, TransferOutcome::Done) << result.Message();
         EXPECT_TRUE(loaded == content);
     }

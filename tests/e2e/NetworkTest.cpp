@@ -1,7 +1,7 @@
+#include "link/TickSource.h"
 #include "link/device/posix/FdPort.h"
 #include "link/network/NetworkPort.h"
 #include "link/network/Sockets.h"
-#include "link/TickSource.h"
 #include "peer/Peer.h"
 #include "peer/PeerTransfers.h"
 #include "support/ByteLiterals.h"
@@ -25,7 +25,6 @@ using namespace torvane;
 using namespace torvane::test;
 
 namespace {
-
 
 // Files that the framing must carry unchanged: every byte 0xFF, and the
 // pairs that look like modem-line messages.
@@ -200,7 +199,8 @@ TEST(Network, SecondConnectionIsRefusedAndTheFirstTransferCompletes)
     bool refused = false;
 
     const auto result = transfers.Load(
-        AsBytes("DATA.BIN"), [&](std::span<const uint8_t> block) { loaded.insert(loaded.end(), block.begin(), block.end()); },
+        AsBytes("DATA.BIN"),
+        [&](std::span<const uint8_t> block) { loaded.insert(loaded.end(), block.begin(), block.end()); },
         [&](uint64_t) {
             if (second)
                 return;
@@ -241,8 +241,8 @@ TEST(Network, ConnectOutReconnectsAfterALossAndServes)
     const int bridge = LoopbackListener();
     const std::string port = PortOf(bridge);
     TempDir served;
-    ChildProcess server({TORVANE_BIN, "--headless", "--device", "COM1=connect:127.0.0.1:" + port, "--dir",
-                         served.path().string()});
+    ChildProcess server(
+        {TORVANE_BIN, "--headless", "--device", "COM1=connect:127.0.0.1:" + port, "--dir", served.path().string()});
     const auto acceptWithin = [bridge](int ms) {
         pollfd pfd{bridge, POLLIN, 0};
         return poll(&pfd, 1, ms) > 0 ? accept4(bridge, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK) : -1;
@@ -270,7 +270,8 @@ TEST(Network, ConnectOutReconnectsAfterALossAndServes)
     EXPECT_EQ(server.Wait(), 0);
     const std::string output = server.Output();
     const std::string connected = "Connected to 127.0.0.1:" + port + "\n";
-    EXPECT_NE(output.find("Initialising port COM1\nConnecting to 127.0.0.1:" + port + "\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("Initialising port COM1\nConnecting to 127.0.0.1:" + port + "\n"), std::string::npos)
+        << output;
     EXPECT_NE(output.find(connected), std::string::npos) << output;
     EXPECT_NE(output.find("Connection closed\n", output.find(connected)), std::string::npos) << output;
     EXPECT_NE(output.find(connected, output.find("Connection closed\n")), std::string::npos) << output;

@@ -6,9 +6,9 @@
 #include "peer/Peer.h"
 #include "support/ChildProcess.h"
 #include "support/CutShortTransfers.h"
-#include "support/posix/OrdinaryUser.h"
 #include "support/TempDir.h"
 #include "support/TransferWire.h"
+#include "support/posix/OrdinaryUser.h"
 
 #include <csignal>
 #include <filesystem>
@@ -35,11 +35,9 @@ struct ServerAsNobody : ::testing::Test {
         std::filesystem::create_directory(served.path() / "shared");
         const auto game = served.Write("closed/game.prg", Pattern(100000));
         const auto shared = served.Write("shared/shared.prg", Pattern(3000));
-        const bool prepared = ::chown(game.c_str(), NobodyUid, NoGroupGid) == 0 &&
-                              ::chmod(shared.c_str(), 0666) == 0 &&
+        const bool prepared = ::chown(game.c_str(), NobodyUid, NoGroupGid) == 0 && ::chmod(shared.c_str(), 0666) == 0 &&
                               ::chmod((served.path() / "shared").c_str(), 01777) == 0 &&
-                              ::chmod(served.path().c_str(), 0755) == 0 &&
-                              ::chmod(aside.path().c_str(), 01777) == 0;
+                              ::chmod(served.path().c_str(), 0755) == 0 && ::chmod(aside.path().c_str(), 01777) == 0;
         EXPECT_TRUE(prepared);
         server = std::make_unique<ChildProcess>(std::vector<std::string>{
             "/usr/bin/env", "TMPDIR=" + aside.path().string(), "/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",

@@ -1,6 +1,6 @@
 #include "cable/Pty.h"
-#include "link/device/posix/FdPort.h"
 #include "link/TickSource.h"
+#include "link/device/posix/FdPort.h"
 #include "peer/Peer.h"
 #include "support/ChildProcess.h"
 #include "support/SessionLog.h"
@@ -20,7 +20,6 @@ using namespace torvane;
 using namespace torvane::test;
 
 namespace {
-
 
 bool Exclusive(const std::string& path)
 {
@@ -45,10 +44,12 @@ TEST(PortLock, ASecondServerOnTheSameDeviceIsRefusedEvenAsRoot)
 {
     Pty pty;
     TempDir served;
-    ChildProcess first({TORVANE_BIN, "--headless", "--device", "COM1=" + pty.slavePath(), "--dir", served.path().string()});
+    ChildProcess first(
+        {TORVANE_BIN, "--headless", "--device", "COM1=" + pty.slavePath(), "--dir", served.path().string()});
     ASSERT_TRUE(first.WaitForOutput(Printed({Waiting}))) << first.Output() << first.Errors();
 
-    ChildProcess second({TORVANE_BIN, "--headless", "--device", "COM1=" + pty.slavePath(), "--dir", served.path().string()});
+    ChildProcess second(
+        {TORVANE_BIN, "--headless", "--device", "COM1=" + pty.slavePath(), "--dir", served.path().string()});
     EXPECT_EQ(second.Wait(), 1);
     EXPECT_NE(second.Output().find("Initialising port COM1\nCan't initialize port COM1\n" + pty.slavePath() +
                                    ": in use by another program; close that program"),

@@ -1,9 +1,9 @@
-#include "link/device/posix/FdPort.h"
+#include "cable/CableSimulator.h"
 #include "link/TickSource.h"
+#include "link/device/posix/FdPort.h"
 #include "peer/Peer.h"
 #include "protocol/ListingFormat.h"
 #include "support/ChildProcess.h"
-#include "cable/CableSimulator.h"
 #include "support/SessionLog.h"
 #include "support/TempDir.h"
 #include "support/TextCount.h"
@@ -97,7 +97,8 @@ TEST_F(HeadlessTransfer, LoadComesOutEqualThoughABlockIsDamagedOnItsWay)
     EXPECT_NE(server.Output().find("Sending file:Big.bin\n"), std::string::npos) << server.Output();
     // Echo, ptOk, the full blocks with the damaged one twice, the last
     // block, ptEnd.
-    EXPECT_EQ(cable.Relayed(CableSimulator::FirstToSecond), 1 + 3 + (FileSize / 255 + 1) * PacketSize + (FileSize % 255 + 4) + 3);
+    EXPECT_EQ(cable.Relayed(CableSimulator::FirstToSecond),
+              1 + 3 + (FileSize / 255 + 1) * PacketSize + (FileSize % 255 + 4) + 3);
 }
 
 TEST_F(HeadlessTransfer, SaveComesOutEqualThoughABlockIsDamagedOnItsWay)
@@ -180,7 +181,8 @@ TEST_F(HeadlessTransfer, VerbWhose0x10GoesUnansweredTriesOnceMoreAfterTheServers
     }
     ASSERT_EQ(Client({"dir"}), 0) << client->Errors();
     EXPECT_EQ(client->Errors(), "");
-    EXPECT_TRUE(server.WaitForOutput(Printed({"Action", "TimeOut error", Waiting, "Action", "Sending file:$", Waiting})))
+    EXPECT_TRUE(
+        server.WaitForOutput(Printed({"Action", "TimeOut error", Waiting, "Action", "Sending file:$", Waiting})))
         << server.Output();
 }
 
@@ -199,7 +201,8 @@ TEST_F(HeadlessTransfer, OnATerminalATransferIsSummedUpOnce)
         std::string outcome;
     } cases[] = {
         {"load game.prg " + out, "Loaded game.prg into " + out + ": 1000 bytes in ", "Loaded 1000 bytes into " + out},
-        {"save " + file + " NOTES.TXT", "Saved " + file + " as NOTES.TXT: 600 bytes in ", "Saved 600 bytes as NOTES.TXT"},
+        {"save " + file + " NOTES.TXT", "Saved " + file + " as NOTES.TXT: 600 bytes in ",
+         "Saved 600 bytes as NOTES.TXT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.verb);
@@ -231,13 +234,26 @@ TEST_F(HeadlessTransfer, DirPrintsTheListingAsTheC64ListsItAndStoresItsImage)
     ASSERT_EQ(Client({"dir", "--raw", raw.string()}), 0) << client->Errors();
     const auto blanks = [](size_t count) { return std::string(count, ' '); };
     EXPECT_EQ(client->Output(), "0 \" KORIV TORVANE   \" V4.0\n"
-                                "0    \"..\"" + blanks(15) + "DIR  \n"
-                                "0    \"GAMES\"" + blanks(12) + "DIR  \n"
-                                "0    \"HUGE.DAT\"" + blanks(8) + "!PRG  \n"
-                                "2    \"NOTES.TXT\"" + blanks(8) + "PRG  \n"
-                                "2    \"PACMAN\u03C01.PRG\"" + blanks(5) + "PRG  \n"
-                                "4    \"README.TXT\"" + blanks(7) + "PRG< \n"
-                                "8  BLOCKS FULL." + blanks(7) + "\n");
+                                "0    \"..\"" +
+                                    blanks(15) +
+                                    "DIR  \n"
+                                    "0    \"GAMES\"" +
+                                    blanks(12) +
+                                    "DIR  \n"
+                                    "0    \"HUGE.DAT\"" +
+                                    blanks(8) +
+                                    "!PRG  \n"
+                                    "2    \"NOTES.TXT\"" +
+                                    blanks(8) +
+                                    "PRG  \n"
+                                    "2    \"PACMAN\u03C01.PRG\"" +
+                                    blanks(5) +
+                                    "PRG  \n"
+                                    "4    \"README.TXT\"" +
+                                    blanks(7) +
+                                    "PRG< \n"
+                                    "8  BLOCKS FULL." +
+                                    blanks(7) + "\n");
     EXPECT_NE(server.Output().find(Printed({"Sending file:$", Waiting})), std::string::npos) << server.Output();
 
     // The image as a C64 or an emulator loads it: to 0x0401, six entries.
@@ -256,9 +272,8 @@ TEST_F(VerboseHeadlessTransfer, EachFinishedLoadAndSaveIsSummedUp)
     ASSERT_EQ(Client({"dir"}), 0) << client->Errors();
     // One that does not finish: no such file.
     EXPECT_EQ(Client({"load", "nothing", (local.path() / "nothing").string()}), 1);
-    ASSERT_TRUE(
-        server.WaitForOutput(Printed({"Sending file:nothing", "nothing not sent: No such file or directory",
-                                      "[status] " + StatusText("Waiting..."), Waiting})))
+    ASSERT_TRUE(server.WaitForOutput(Printed({"Sending file:nothing", "nothing not sent: No such file or directory",
+                                              "[status] " + StatusText("Waiting..."), Waiting})))
         << server.Output();
 
     const std::string output = server.Output();
@@ -303,8 +318,8 @@ TEST_F(VerboseDeletingTransfer, RefusalsSayWhyAndAScratchWhatItRemoved)
 {
     served.Write("notes.bin", Pattern(10));
     EXPECT_EQ(Client({"load", "nosuch.prg", (local.path() / "x").string()}), 1);
-    EXPECT_TRUE(server.WaitForOutput(
-        Printed({"Sending file:nosuch.prg", "nosuch.prg not sent: No such file or directory"})))
+    EXPECT_TRUE(
+        server.WaitForOutput(Printed({"Sending file:nosuch.prg", "nosuch.prg not sent: No such file or directory"})))
         << server.Output();
     EXPECT_EQ(Client({"cmd", "s:note*"}), 0) << client->Errors();
     EXPECT_TRUE(server.WaitForOutput(Printed({"Deleting file: note*", "Deleted notes.bin"}))) << server.Output();

@@ -173,8 +173,15 @@ TEST(ParallelCable, ReceivedGroupFollowsTheStepsAndSamplesWithARead)
     const uint16_t data = 0x378, status = 0x379;
     auto group = [&](uint8_t g, uint8_t nextLines) {
         const auto lines = uint8_t(g << 3);
-        return Accesses{In(status, uint8_t(0x40 | lines)), In(data, 0x08), Out(data, 0x00), In(status, lines),
-                        In(status, lines), In(data, 0x00), Out(data, 0x08), In(status, 0xC0), In(status, nextLines)};
+        return Accesses{In(status, uint8_t(0x40 | lines)),
+                        In(data, 0x08),
+                        Out(data, 0x00),
+                        In(status, lines),
+                        In(status, lines),
+                        In(data, 0x00),
+                        Out(data, 0x08),
+                        In(status, 0xC0),
+                        In(status, nextLines)};
     };
     Accesses expected = group(5, 0x40 | 4 << 3);
     for (const auto& more : {group(4, 0x40 | 2 << 3), group(2, 0x80)})
@@ -196,8 +203,8 @@ TEST(ParallelCable, SentGroupFollowsTheSteps)
     const uint16_t data = 0x378, status = 0x379;
     Accesses expected;
     for (const uint8_t g : {5, 4, 2}) {
-        const Accesses group{In(status, 0x80), In(status, 0x80), Out(data, g), In(status, 0x40), In(status, 0x40),
-                             Out(data, uint8_t(g | 0x08))};
+        const Accesses group{In(status, 0x80), In(status, 0x80), Out(data, g),
+                             In(status, 0x40), In(status, 0x40), Out(data, uint8_t(g | 0x08))};
         expected.insert(expected.end(), group.begin(), group.end());
     }
     EXPECT_EQ(cable.End().accesses, expected);

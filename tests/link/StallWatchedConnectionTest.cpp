@@ -1,5 +1,5 @@
-#include "link/network/Sockets.h"
 #include "link/network/StallWatchedConnection.h"
+#include "link/network/Sockets.h"
 #include "support/FakeTicks.h"
 #include "support/StubDevice.h"
 
@@ -29,10 +29,15 @@ TEST(StallWatchedConnection, PeerThatTakesNoByteForThirtySecondsIsGone)
         uint32_t startMs;
         std::vector<Attempt> attempts;
     } cases[] = {
-        {"refused to the limit and past it", 1000, {{0, false, false}, {Limit, false, false}, {Limit + 1, false, true}}},
+        {"refused to the limit and past it",
+         1000,
+         {{0, false, false}, {Limit, false, false}, {Limit + 1, false, true}}},
         {"a byte taken starts the count again",
          1000,
-         {{0, false, false}, {20000, true, false}, {25000, false, false}, {25000 + Limit, false, false},
+         {{0, false, false},
+          {20000, true, false},
+          {25000, false, false},
+          {25000 + Limit, false, false},
           {25001 + Limit, false, true}}},
         {"bytes taken all along", 1000, {{0, true, false}, {Limit + 1, true, false}, {3 * Limit, true, false}}},
         // The clock wraps round at 2^32 under a stall as anywhere.

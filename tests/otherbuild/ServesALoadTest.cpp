@@ -23,8 +23,8 @@ TEST(OtherServerBuild, ServesALoad)
     const auto content = Pattern(20000);
     served.Write("Game.prg", content);
     CableSimulator cable;
-    ChildProcess headless({server, "--headless", "--device", "COM1=" + cable.FirstPath(), "--dir",
-                           served.path().string()});
+    ChildProcess headless(
+        {server, "--headless", "--device", "COM1=" + cable.FirstPath(), "--dir", served.path().string()});
     ASSERT_TRUE(headless.WaitForOutput(Printed({Waiting}))) << headless.Output() << headless.Errors();
 
     const auto out = (local.path() / "game.prg").string();

@@ -1,10 +1,10 @@
 #include "packet/PacketLayer.h"
 #include "peer/Peer.h"
 #include "support/AbortAtTurn.h"
+#include "support/ByteLiterals.h"
 #include "support/FakeTicks.h"
 #include "support/MemoryPort.h"
 #include "support/RecordingOperator.h"
-#include "support/ByteLiterals.h"
 
 #include <gtest/gtest.h>
 

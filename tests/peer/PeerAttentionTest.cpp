@@ -19,7 +19,7 @@ TEST(PeerAttention, UnansweredAttentionIsSentOnceMoreAfterAPauseWhenAsked)
         const char* name;
         bool retry;
         std::optional<uint32_t> lateEchoAt; // when a late echo arrives
-        bool echoSecond;                   // the second 0x10 is answered
+        bool echoSecond;                    // the second 0x10 is answered
         bool opened;
         size_t attentions;
     } cases[] = {

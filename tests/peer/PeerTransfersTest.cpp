@@ -36,8 +36,9 @@ struct PeerRun {
     TransferResult Load(std::vector<uint8_t>& into, uint64_t mostBytes = UINT64_MAX)
     {
         return PeerTransfers(peer).Load(
-            AsBytes("F"), [&into](std::span<const uint8_t> block) { into.insert(into.end(), block.begin(), block.end()); },
-            {}, mostBytes);
+            AsBytes("F"),
+            [&into](std::span<const uint8_t> block) { into.insert(into.end(), block.begin(), block.end()); }, {},
+            mostBytes);
     }
 
     TransferResult Save(const std::vector<uint8_t>& content)
@@ -92,8 +93,7 @@ TEST(PeerTransfers, SaveSendsBlocksAgainWhenAskedAndEndsWithEnd)
     EXPECT_EQ(result.bytes, 300u);
     EXPECT_EQ(result.repeatsGiven, 1);
     const auto first = Data(content, 0, 255);
-    EXPECT_EQ(run.port.output,
-              Concat({SaveRequest, first, first, Data(content, 255, 45), End}));
+    EXPECT_EQ(run.port.output, Concat({SaveRequest, first, first, Data(content, 255, 45), End}));
 }
 
 TEST(PeerTransfers, EndOfASaveThatCameDamagedIsSentAgain)
@@ -118,6 +118,7 @@ TEST(PeerTransfers, FailuresAreReportedAndAnOpenTransferIsCancelled)
         TransferOutcome outcome;
         std::vector<uint8_t> sent;
         const char* message;
+        // clang-format off
     } cases[] = {
         {"no echo", {}, false, TransferOutcome::NoEcho, {0x10}, "no answer to 0x10 (expected 0xEF within a second)"},
         {"open error", {OpenErrorWire}, true, TransferOutcome::OpenError, LoadRequest,
@@ -135,6 +136,7 @@ TEST(PeerTransfers, FailuresAreReportedAndAnOpenTransferIsCancelled)
         {"empty block", {OkWire, DataWire({})}, true, TransferOutcome::EmptyBlock, Concat({LoadRequest, Ok, Cancel}),
          "a data packet without data came, which no server sends: is another program or device on the line?"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PeerRun run(c.answers, c.echo);
@@ -170,8 +172,8 @@ TEST(PeerTransfers, LineThatNeverFallsQuietIsGivenUpOn)
         EXPECT_EQ(result.outcome, TransferOutcome::Noise);
         EXPECT_EQ(result.Message(),
                   "bytes keep coming without a pause, which no server does: is another program or device on the line?");
-        EXPECT_EQ(run.port.output, Concat({load ? LoadRequest : SaveRequest,
-                                           load ? Ok : Data(content, 0, 10), Cancel}));
+        EXPECT_EQ(run.port.output,
+                  Concat({load ? LoadRequest : SaveRequest, load ? Ok : Data(content, 0, 10), Cancel}));
         EXPECT_LT(fed, 10'000u);
     }
 }
@@ -222,6 +224,7 @@ TEST(PeerTransfers, StopEndsATransferTheServerIsInsideOfWithCancel)
         // What the server sends once the stop has come.
         std::vector<uint8_t> late;
         std::vector<uint8_t> sent;
+        // clang-format off
     } cases[] = {
         {"awaiting the echo", true, false, {}, {}, {0x10}},
         {"awaiting the answer to the LoadRequest, which accepts it", true, true, {}, OkWire, Concat({LoadRequest, Cancel})},
@@ -232,6 +235,7 @@ TEST(PeerTransfers, StopEndsATransferTheServerIsInsideOfWithCancel)
         {"awaiting a repeat request for the end", false, true, {OkWire, OkWire, OkWire}, RepeatWire,
          Concat({SaveRequest, first, second, End, End})},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PeerRun run(c.answers, c.echo);
@@ -262,7 +266,9 @@ TEST(PeerTransfers, StopIsHeardBetweenBlocksThatKeepComing)
     PeerRun run({OkWire, Data(content, 0, 255), Data(content, 255, 255), Data(content, 510, 90), EndWire});
     std::vector<uint8_t> loaded;
     run.peer.StopWhen([&loaded] { return !loaded.empty(); });
-    const auto keep = [&loaded](std::span<const uint8_t> block) { loaded.insert(loaded.end(), block.begin(), block.end()); };
+    const auto keep = [&loaded](std::span<const uint8_t> block) {
+        loaded.insert(loaded.end(), block.begin(), block.end());
+    };
 
     EXPECT_THROW(PeerTransfers(run.peer).Load(AsBytes("F"), keep, {}, UINT64_MAX), PeerStopped);
     EXPECT_EQ(loaded.size(), 255u);

@@ -12,7 +12,8 @@ TEST(TypedName, SignsAsShownGoOutAsTheC64TypesThem)
         std::string typed;
         std::string sent;
     } cases[] = {
-        {"mygrea\u03C01.prg", "MYGREA\xDE" "1.PRG"},
+        {"mygrea\u03C01.prg", "MYGREA\xDE"
+                              "1.PRG"},
         {"\u00A3\u2191\u2190", "\x5C\x5E\x5F"},
         {"Data*.BIN", "DATA*.BIN"},
         {"\xCF", "\xCF"}, // a lone byte of a sign is left as it is

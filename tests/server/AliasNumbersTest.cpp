@@ -20,12 +20,12 @@ TEST(NumberRuns, TakenNumbersJoinIntoRunsThatAreSteppedOver)
         {{1, 2, 3}, 1, 4},
         {{1, 2, 3}, 4, 4},
         {{1, 2, 3}, 2, 4},
-        {{5, 7, 6}, 5, 8},       // the gap filled last joins both sides
+        {{5, 7, 6}, 5, 8}, // the gap filled last joins both sides
         {{7, 5, 6}, 4, 4},
-        {{9, 8, 7, 10}, 7, 11},  // runs grown downwards
+        {{9, 8, 7, 10}, 7, 11}, // runs grown downwards
         {{3, 5}, 3, 4},
         {{3, 5}, 5, 6},
-        {{3, 3, 3}, 3, 4},       // taken again: no change
+        {{3, 3, 3}, 3, 4}, // taken again: no change
         {{10, 12, 14, 11, 13}, 10, 15},
     };
     for (const auto& c : cases) {
@@ -69,8 +69,8 @@ TEST(AliasNumbers, StemsThatShareTheirStartGetWhatTheRuleGivesNumberByNumber)
 {
     const std::vector<std::string> stems{"A", "AB", "ABC", "ABCD", "ABCDE", "ABCDEF", "ABCDEG", "ABCDXY", "ABX", "B"};
     const std::vector<std::string> suffixes{"", ".T", ".TXT"};
-    const std::vector<std::string> shortNames{"AB~12", "ABCD~3.T", "A~100", "ABC~1000", "ABCDEF~2.TXT", "ABCDE~10",
-                                              "ABCD~0", "ABC~012", "AB~1X", "ABCD~~5", "A~B~7", "AB~99.T"};
+    const std::vector<std::string> shortNames{"AB~12",  "ABCD~3.T", "A~100", "ABC~1000", "ABCDEF~2.TXT", "ABCDE~10",
+                                              "ABCD~0", "ABC~012",  "AB~1X", "ABCD~~5",  "A~B~7",        "AB~99.T"};
     std::mt19937 random(20);
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);

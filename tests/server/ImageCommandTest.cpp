@@ -52,18 +52,20 @@ struct ImageCommandRun {
     ServerHarness h;
 };
 
-const std::vector<std::string> Untouched{"HELLO", "DATA", "SIXTEEN-CHARS-AB", "LOCKED", "USER", "RECORDS", "GONE", "ODD"};
+const std::vector<std::string> Untouched{"HELLO", "DATA", "SIXTEEN-CHARS-AB", "LOCKED", "USER", "RECORDS",
+                                         "GONE",  "ODD"};
 
 struct ImageCommandCase {
     std::string what;
     Start start;
     std::string sent; // as the C64 sends it
     Wire reply;
-    Lines lines;               // logged between "Action" and the next wait
-    std::string folder;        // the current folder after it, below the served one ("" for itself)
+    Lines lines;                                // logged between "Action" and the next wait
+    std::string folder;                         // the current folder after it, below the served one ("" for itself)
     std::vector<std::string> files = Untouched; // in GAMES.D64 after it
 };
 
+// clang-format off
 const ImageCommandCase Cases[] = {
     {"an image is entered", Start::Served, "C:GAMES.D64", OkWire, {"Changing dir path to: games.d64"}, "Games.D64"},
     {"in the other letter range", Start::Served, "C:\xC7\xC1\xCD\xC5\xD3.\xC4\x36\x34", OkWire,
@@ -100,6 +102,7 @@ const ImageCommandCase Cases[] = {
     {"into the image", Start::Served, "R:GAMES.D64/NOTES=NOTES.PRG", RenameErrorWire,
      {"Renaming file notes.prg to games.d64\\notes", "Rename Error!"}, ""},
 };
+// clang-format on
 
 class ImageCommand : public ::testing::TestWithParam<ImageCommandCase> {};
 

@@ -1,8 +1,8 @@
 #include "diskimage/Bam.h"
 #include "diskimage/ImageChanges.h"
 #include "server/FileError.h"
-#include "server/hostfs/HostFileSystem.h"
 #include "server/hostfs/HostCalls.h"
+#include "server/hostfs/HostFileSystem.h"
 #include "server/hostfs/HostFolder.h"
 #include "support/ServedImage.h"
 #include "support/TransferWire.h"
@@ -71,7 +71,8 @@ uint32_t BlocksFreeIn(const ServedImage& image)
 void FillUpTo(const ServedImage& served, uint32_t free)
 {
     DiskImage image = OpenImageFixture("listing.d64");
-    ASSERT_EQ(SaveFile(image, "FILLER", std::vector<uint8_t>((DataSectorsFree(image) - free) * 254)), SaveResult::Saved);
+    ASSERT_EQ(SaveFile(image, "FILLER", std::vector<uint8_t>((DataSectorsFree(image) - free) * 254)),
+              SaveResult::Saved);
     served.dir.Write(served.name, image.Bytes());
 }
 
@@ -90,10 +91,10 @@ TEST(ImageFolder, ASearchMatchesTheC64sBytesAsADriveDoes)
         {"*", "hello"},
         {"G*", "gone"},
         {"DATA", "data"},
-        {"DATA\xA0X", ""},              // shown up to its first 0xA0
-        {"OPEN", ""},                   // never closed
-        {"\xC8\xC5\xCC\xCC\xCF", ""},   // HELLO in the other letter range
-        {"hello", ""},                  // nor in ASCII's
+        {"DATA\xA0X", ""},            // shown up to its first 0xA0
+        {"OPEN", ""},                 // never closed
+        {"\xC8\xC5\xCC\xCC\xCF", ""}, // HELLO in the other letter range
+        {"hello", ""},                // nor in ASCII's
         {"SIXTEEN-CHARS-ABC", "sixteen-chars-ab"},
         {"", ""},
     };
@@ -112,7 +113,8 @@ TEST(ImageFolder, ASearchGoesOnInDirectoryOrderPastFilesNeverClosed)
     for (int result = folder.SearchFirst(rec, "*", 0); result == 0; result = folder.SearchNext(rec))
         names.push_back(rec.Name);
     folder.SearchEnd(rec);
-    EXPECT_EQ(names, (std::vector<std::string>{"hello", "data", "sixteen-chars-ab", "locked", "user", "records", "gone", "odd"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"hello", "data", "sixteen-chars-ab", "locked", "user", "records", "gone",
+                                               "odd"}));
     EXPECT_EQ(Found(folder, "LOCKED").Attr, uint32_t(faArchive | faReadOnly));
     EXPECT_EQ(Found(folder, "HELLO").FullSize, 600u);
 }
@@ -125,10 +127,8 @@ TEST(ImageFolder, EveryFileLoadsWhole)
         std::string file;
     };
     const Case cases[] = {
-        {"listing.d64", "HELLO", "hello"},
-        {"listing.d64", "LOCKED", "locked"},
-        {"listing.d64", "RECORDS", "records"},
-        {"two-sides.d71", "SMALL", "small.prg"},
+        {"listing.d64", "HELLO", "hello"},         {"listing.d64", "LOCKED", "locked"},
+        {"listing.d64", "RECORDS", "records"},     {"two-sides.d71", "SMALL", "small.prg"},
         {"listing.d81", "BLOCKS200", "blocks200"},
     };
     for (const Case& c : cases) {
@@ -196,7 +196,7 @@ TEST(ImageFolder, ASaveBrokenOffAtAnyStepLeavesTheImageAsItWas)
         {
             ImageFolder folder = image.Folder();
             int error = 0;
-    const auto sink = folder.CreateForSave(Sent("NOTES"), {}, error);
+            const auto sink = folder.CreateForSave(Sent("NOTES"), {}, error);
             ASSERT_TRUE(sink);
             for (size_t i = 0; i < blocks; ++i)
                 sink->Write(std::span(content).subspan(i * 255, 255));
@@ -214,7 +214,7 @@ TEST(ImageFolder, ABlockBeyondTheFreeSpaceIsADiskFullAndChangesNothing)
     {
         ImageFolder folder = image.Folder();
         int error = 0;
-    const auto sink = folder.CreateForSave(Sent("NOTES"), {}, error);
+        const auto sink = folder.CreateForSave(Sent("NOTES"), {}, error);
         ASSERT_TRUE(sink);
         const auto content = Pattern(510);
         sink->Write(std::span(content).first(255)); // 2 blocks
@@ -254,7 +254,8 @@ TEST(ImageFolder, ASaveThatCannotBeMadeIsRefusedAtOnce)
         const ServedImage image(c.fixture);
         ImageFolder folder = image.Folder();
         int error = 0;
-        EXPECT_EQ(folder.CreateForSave(Sent(c.petscii), {}, error) != nullptr, c.error == 0) << c.fixture << ": " << c.petscii;
+        EXPECT_EQ(folder.CreateForSave(Sent(c.petscii), {}, error) != nullptr, c.error == 0)
+            << c.fixture << ": " << c.petscii;
         EXPECT_EQ(error, c.error) << c.fixture << ": " << c.petscii;
         EXPECT_EQ(UnfinishedSaves(image.dir.path()), std::vector<std::string>{});
     }
@@ -292,8 +293,9 @@ TEST(ImageFolder, AReadOnlyImageIsNeverChanged)
 {
     const ServedImage image("listing.d64");
     const auto before = image.Bytes();
-    std::filesystem::permissions(image.path, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                                 std::filesystem::perms::others_write,
+    std::filesystem::permissions(image.path,
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
     ImageFolder folder = image.Folder();
     FolderListing listing;

@@ -60,7 +60,8 @@ Lines FullDirectory(const std::string& dosType, int entries, uint16_t blocksFree
 TEST(ImageListing, ShowsTheDiskAsItsDriveDoes)
 {
     const Lines expected{
-        {0, "\x12\"TEST\xA0" "DISK\xA0\xA0\xA0\xA0\xA0\xA0\xA0\" AB 2A"},
+        {0, "\x12\"TEST\xA0"
+            "DISK\xA0\xA0\xA0\xA0\xA0\xA0\xA0\" AB 2A"},
         {3, "   \"HELLO\"            PRG  "},
         {12, "  \"DATA\"             SEQ   "},
         {1, "   \"SIXTEEN-CHARS-AB\" PRG  "},

@@ -2,10 +2,10 @@
 #include "diskimage/ImageChanges.h"
 #include "link/SystemError.h"
 #include "server/ListingImage.h"
+#include "server/LoadRun.h"
 #include "server/hostfs/HostCalls.h"
 #include "support/CommandWire.h"
 #include "support/ImageFixtures.h"
-#include "server/LoadRun.h"
 #include "support/UnfinishedSaves.h"
 
 #include <gtest/gtest.h>

@@ -25,14 +25,15 @@ inline std::vector<uint8_t> Line(unsigned number, const std::string& text)
     return Concat({Bytes({0x01, 0x01, int(number & 0xFF), int(number >> 8)}), AsBytes(text), {0x00}});
 }
 
-inline const std::vector<uint8_t> Header = Concat({Bytes({0x01, 0x04, 0x01, 0x01, 0x00, 0x00, 0x12}),
-                                                   AsBytes("\" KORIV TORVANE   \" V4.0"), {0x00}});
+inline const std::vector<uint8_t> Header =
+    Concat({Bytes({0x01, 0x04, 0x01, 0x01, 0x00, 0x00, 0x12}), AsBytes("\" KORIV TORVANE   \" V4.0"), {0x00}});
 inline const std::vector<uint8_t> DotDot = Line(0, Blanks(3) + "\"..\"" + Blanks(15) + "DIR" + Blanks(2));
 
 inline std::vector<uint8_t> TotalAndTrailer(unsigned total)
 {
     return Concat({Bytes({0x01, 0x01, int(total & 0xFF), int(total >> 8)}),
-                   AsBytes(" BLOCKS FULL." + Blanks(7)), {0x00, 0x00, 0x00}});
+                   AsBytes(" BLOCKS FULL." + Blanks(7)),
+                   {0x00, 0x00, 0x00}});
 }
 
 // Lists a served directory as the server does.

@@ -40,9 +40,8 @@ struct ListingRun {
     // A C64 that takes every block: ptOk to everything but ptEnd.
     void TakeEverything()
     {
-        AnswerPackets(h.Port(), [](const PeerPacket& packet) {
-            return packet.type == ptEnd ? std::vector<uint8_t>() : C64Ok;
-        });
+        AnswerPackets(h.Port(),
+                      [](const PeerPacket& packet) { return packet.type == ptEnd ? std::vector<uint8_t>() : C64Ok; });
     }
 
     // Data packets of the image from `at`, `length` bytes.

@@ -163,11 +163,7 @@ TEST(Load, NamesThatFindNoLoadableFileGetOpenError)
         std::string sent;
         std::string logged;
     } cases[] = {
-        {"MISSING", "missing"},
-        {".HIDDEN", ".hidden"},
-        {"SUB", "sub"},
-        {"SUB/*", "sub/*"},
-        {"", ""},
+        {"MISSING", "missing"}, {".HIDDEN", ".hidden"}, {"SUB", "sub"}, {"SUB/*", "sub/*"}, {"", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sent);

@@ -51,9 +51,8 @@ struct LostDevice : ::testing::Test {
     {
         device.wire.Feed(Bytes({0x10}));
         device.wire.Feed(Peer::Encode(ptLoad, AsBytes(name)));
-        AnswerPackets(device.wire, [](const PeerPacket& packet) {
-            return packet.type == ptEnd ? std::vector<uint8_t>() : C64Ok;
-        });
+        AnswerPackets(device.wire,
+                      [](const PeerPacket& packet) { return packet.type == ptEnd ? std::vector<uint8_t>() : C64Ok; });
     }
 
     // The C64 saves `name`: two blocks of `content`, then the cable is
@@ -121,8 +120,8 @@ TEST_F(LostDevice, PulledWhileALoadIsSentEndsItAndTheNextLoadIsWhole)
     for (size_t at = 0; at < content.size(); at += 255)
         whole = Concat({whole, DataWire(std::span(content).subspan(at, std::min<size_t>(255, content.size() - at)))});
     EXPECT_EQ(back.wire.output, Concat({whole, EndWire}));
-    EXPECT_EQ(op.log, SessionLog({"Action", "Sending file:data", Gone, Waiting,
-                                  "stub back", "Action", "Sending file:data", Waiting}));
+    EXPECT_EQ(op.log, SessionLog({"Action", "Sending file:data", Gone, Waiting, "stub back", "Action",
+                                  "Sending file:data", Waiting}));
     EXPECT_FALSE(server.TransferOpen());
 }
 
@@ -145,8 +144,7 @@ TEST_F(LostDevice, PulledDuringASaveOverAFileKeepsTheOldFile)
     SaveTwoBlocksThenPull("OLD.PRG", Pattern(600));
 
     EXPECT_EQ(dir.Read("old.prg"), old);
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"old.prg"})
-        << "no temporary file is left";
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"old.prg"}) << "no temporary file is left";
 }
 
 TEST_F(LostDevice, QuitWhileTheDeviceIsAwayEndsAtOnce)

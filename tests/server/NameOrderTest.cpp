@@ -38,20 +38,21 @@ TEST(NameOrder, CapitalsFirstThenBytesPastTheSixteenthCharacterToo)
         "a0",
         "Ab",
         "cafe",
-        "caf\xC3\xA9",              // a byte above 0x7F sorts as it is: after "E"
+        "caf\xC3\xA9", // a byte above 0x7F sorts as it is: after "E"
         "file000000.prg",
         "file000001.prg",
         "FILE0000010.prg",
-        "same sixteen chars + a",   // the first 16 capitals are all alike
+        "same sixteen chars + a", // the first 16 capitals are all alike
         "SAME SIXTEEN CHARS + B",
         "same sixteen chars + b",
         "same sixteen chars + b!",
-        "sixteen chars ok",         // exactly 16, before its longer kin
+        "sixteen chars ok", // exactly 16, before its longer kin
         "sixteen chars ok.",
         "z",
-        "[bracket",                 // 0x5B, after the capitals
-        "_underscore",              // 0x5F: after "Z" once case is set aside
-        "\x7F" "del",
+        "[bracket",    // 0x5B, after the capitals
+        "_underscore", // 0x5F: after "Z" once case is set aside
+        "\x7F"
+        "del",
         "\xC3\xA9t\xC3\xA9",
     };
     std::vector<std::string> shuffled = expected;

@@ -40,7 +40,9 @@ TEST(Names, PiStandsForTheTildeOfAnAlias)
 {
     for (const int pi : {0xDE, 0xFF, 0x7E})
         EXPECT_EQ(PetsciiToName(Byte(pi)), "~") << std::hex << pi;
-    EXPECT_EQ(PetsciiToName("MYGREA\xDE" "1.PRG"), "mygrea~1.prg");
+    EXPECT_EQ(PetsciiToName("MYGREA\xDE"
+                            "1.PRG"),
+              "mygrea~1.prg");
 }
 
 TEST(Names, EveryOtherByteIsLeftAlone)

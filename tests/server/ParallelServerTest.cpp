@@ -59,15 +59,18 @@ std::vector<Request> Requests()
              h.FeedPacket(ptLoad, AsBytes("GAME.PRG"));
              AnswerInTurn(h, {okFromC64, okFromC64, okFromC64, okFromC64});
          },
-         Concat({{0xEF}, OkWire, DataWire(std::span(LoadContent).first(255)),
-                 DataWire(std::span(LoadContent).subspan(255, 255)), DataWire(std::span(LoadContent).subspan(510)),
+         Concat({{0xEF},
+                 OkWire,
+                 DataWire(std::span(LoadContent).first(255)),
+                 DataWire(std::span(LoadContent).subspan(255, 255)),
+                 DataWire(std::span(LoadContent).subspan(510)),
                  EndWire})},
         {"Save",
          [](ServerHarness& h) {
              h.Feed(Bytes({0x10}));
              h.FeedPacket(ptSave, AsBytes("NOTES"));
-             AnswerInTurn(h, {DataWire(std::span(SaveContent).first(255)), DataWire(std::span(SaveContent).subspan(255)),
-                              Peer::Encode(ptEnd, {})});
+             AnswerInTurn(h, {DataWire(std::span(SaveContent).first(255)),
+                              DataWire(std::span(SaveContent).subspan(255)), Peer::Encode(ptEnd, {})});
          },
          Concat({{0xEF}, OkWire, OkWire, OkWire}),
          [](const ServerHarness& h) { EXPECT_EQ(h.dir.Read("notes"), SaveContent); }},

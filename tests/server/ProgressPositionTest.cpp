@@ -11,9 +11,8 @@ TEST(ProgressPosition, RoundsToTheNearestWithHalvesToEven)
         int64_t count, size;
         int position;
     } cases[] = {
-        {256, 255, 100},      {256, 1000, 26},   {768, 1000, 77},  {1024, 1000, 102},
-        {256, 100000, 0},     {1, 8, 12},        {3, 8, 38},       {1, 200, 0},
-        {3, 200, 2},          {5, 1000, 0},      {15, 1000, 2},    {256, 512, 50},
+        {256, 255, 100}, {256, 1000, 26}, {768, 1000, 77}, {1024, 1000, 102}, {256, 100000, 0}, {1, 8, 12},
+        {3, 8, 38},      {1, 200, 0},     {3, 200, 2},     {5, 1000, 0},      {15, 1000, 2},    {256, 512, 50},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ProgressPosition(c.count, c.size), c.position) << c.count << " / " << c.size;

@@ -46,7 +46,10 @@ TEST(RepeatCollapsingLog, RunsOfALineOrAPairAreCountedFromTheFourthOn)
         {"three alike", {"a", "a", "a", "b"}, {"a", "a", "a", "b"}, {}},
         {"a line", Joined({Times(6, {"a"}), {"b"}}), {"a", "a", "a", "last line repeated 3 times", "b"}, {}},
         {"a line once more", Joined({Times(4, {"a"}), {"b"}}), {"a", "a", "a", "last line repeated 1 time", "b"}, {}},
-        {"a pair", Joined({Times(5, {W, A}), {"x"}}), Joined({Times(3, {W, A}), {"last 2 lines repeated 2 times", "x"}}), {}},
+        {"a pair",
+         Joined({Times(5, {W, A}), {"x"}}),
+         Joined({Times(3, {W, A}), {"last 2 lines repeated 2 times", "x"}}),
+         {}},
         {"a pair ended halfway",
          Joined({Times(4, {W, A}), {W, "x"}}),
          Joined({Times(3, {W, A}), {"last 2 lines repeated 1 time", W, "x"}}),
@@ -54,7 +57,10 @@ TEST(RepeatCollapsingLog, RunsOfALineOrAPairAreCountedFromTheFourthOn)
         // The payload of a bad request echoed byte by byte, then the wait.
         {"a pair twice", Joined({{H}, Times(2, {W, A}), {W}}), Joined({{H}, Times(2, {W, A}), {W}}), {}},
         {"a run at the end", Times(5, {"a"}), Times(3, {"a"}), {"last line repeated 2 times"}},
-        {"a pair at the end, halfway", Joined({Times(4, {W, A}), {W}}), Times(3, {W, A}), {"last 2 lines repeated 1 time", W}},
+        {"a pair at the end, halfway",
+         Joined({Times(4, {W, A}), {W}}),
+         Times(3, {W, A}),
+         {"last 2 lines repeated 1 time", W}},
         // Garbage bytes: each logs the wait and "Action"; a 0x10 among them
         // opens a request whose header is garbage too.
         {"garbage",
@@ -109,10 +115,10 @@ TEST(RepeatCollapsingLog, AStatusIsPassedOnWhenItChangesAndEndsTheRunFirst)
     log.LogLine("Sending file:x");
     log.ShowStatus("T Waiting...");
     log.LogLine(W);
-    EXPECT_EQ(shown.shown,
-              Joined({{"[status] T Waiting..."}, Times(3, {W, A}),
-                      {"last 2 lines repeated 1 time", "[status] T Sending file...", "Sending file:x",
-                       "[status] T Waiting...", W}}));
+    EXPECT_EQ(shown.shown, Joined({{"[status] T Waiting..."},
+                                   Times(3, {W, A}),
+                                   {"last 2 lines repeated 1 time", "[status] T Sending file...", "Sending file:x",
+                                    "[status] T Waiting...", W}}));
 }
 
 // A reason goes with its line: shown with a line logged, counted away with

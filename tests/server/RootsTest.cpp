@@ -33,10 +33,12 @@ const char* NameOf(Request request)
 // Names that would leave the served folder if ".." climbed above a root or
 // a leading separator meant the host's root. "@" is the folder that holds
 // the served one, as an absolute host path.
+// clang-format off
 const std::string EscapingNames[] = {
     "@/x", "@\\secret.prg", "\\..\\x", "../../x", "..", "c:..", "games/../../x", "games\\..\\..\\..\\x",
     "../served/../x", "..\\*", "/../sec*", "..\\newdir", "games/../../newdir",
 };
+// clang-format on
 
 class EscapeAttempt : public ::testing::TestWithParam<std::tuple<Request, std::string>> {};
 
@@ -87,14 +89,13 @@ TEST_P(EscapeAttempt, NeverTouchesAnythingOutsideTheServedFolder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Roots, EscapeAttempt,
-                         ::testing::Combine(::testing::Values(Request::Load, Request::Listing, Request::Save, Request::ChangeDir,
-                                                              Request::ChangeDrive, Request::Scratch, Request::MakeDir,
-                                                              Request::RenameTo, Request::RenameFrom),
-                                            ::testing::ValuesIn(EscapingNames)),
-                         [](const auto& info) {
-                             return std::string(NameOf(std::get<0>(info.param))) + "_" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Roots, EscapeAttempt,
+    ::testing::Combine(::testing::Values(Request::Load, Request::Listing, Request::Save, Request::ChangeDir,
+                                         Request::ChangeDrive, Request::Scratch, Request::MakeDir, Request::RenameTo,
+                                         Request::RenameFrom),
+                       ::testing::ValuesIn(EscapingNames)),
+    [](const auto& info) { return std::string(NameOf(std::get<0>(info.param))) + "_" + std::to_string(info.index); });
 
 // Only names that read: a load or a change of folder to the host's own
 // files finds nothing.

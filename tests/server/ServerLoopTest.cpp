@@ -83,7 +83,8 @@ TEST(ServerLoop, CancelInPlaceOfARequestEndsTheTransactionSilently)
     h.RunUntilQuiet();
 
     EXPECT_EQ(h.Port().output, Bytes({0xEF, 0xEF}));
-    EXPECT_EQ(h.op.log, (Lines{"Initialising port COM1", Waiting, "Action", Waiting, "Action", Waiting, " terminated!"}));
+    EXPECT_EQ(h.op.log,
+              (Lines{"Initialising port COM1", Waiting, "Action", Waiting, "Action", Waiting, " terminated!"}));
 }
 
 TEST(ServerLoop, StartLocksTheControlsAndEndsByClosingTheWindow)

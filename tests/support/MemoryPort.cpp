@@ -51,7 +51,8 @@ std::vector<uint8_t> MemoryPort::TakeOutput()
     return taken;
 }
 
-std::unique_ptr<BytePort> MemoryPortOpener::OpenSerial(const std::string& portName, PortEvents&, TickSource&, PortFailure&)
+std::unique_ptr<BytePort> MemoryPortOpener::OpenSerial(const std::string& portName, PortEvents&, TickSource&,
+                                                       PortFailure&)
 {
     opened.push_back(portName);
     if (fail || !pending)

@@ -17,7 +17,8 @@ void AnswerPackets(MemoryPort& port, PacketAnswer answer, size_t skip)
             return;
         PeerPacket packet;
         packet.type = out[*next];
-        packet.payload.assign(out.begin() + std::ptrdiff_t(*next + 3), out.begin() + std::ptrdiff_t(*next + 3 + length));
+        packet.payload.assign(out.begin() + std::ptrdiff_t(*next + 3),
+                              out.begin() + std::ptrdiff_t(*next + 3 + length));
         *next = end;
         p.Feed(answer(packet));
     };

@@ -4,8 +4,7 @@
 
 namespace torvane::test {
 
-ServerHarness::ServerHarness()
-    : link(op, ticks, opener), packets(link), server(op.All(), link, packets, files)
+ServerHarness::ServerHarness() : link(op, ticks, opener), packets(link), server(op.All(), link, packets, files)
 {
     // Nothing more from the C64 while the server waits for it without
     // limit: the test is over, stop as Quit would.

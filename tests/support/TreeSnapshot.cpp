@@ -8,7 +8,8 @@ namespace torvane::test {
 Tree TreeSnapshot(const std::filesystem::path& root, const std::string& skip)
 {
     Tree tree;
-    for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator(); ++it) {
+    for (auto it = std::filesystem::recursive_directory_iterator(root);
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
         const std::string relative = it->path().lexically_relative(root).string();
         if (!skip.empty() && relative == skip) {
             it.disable_recursion_pending();

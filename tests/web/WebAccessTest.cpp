@@ -14,12 +14,14 @@ struct Route {
 };
 
 // Every route that needs a session; the POSTs change something.
+// clang-format off
 const Route SessionRoutes[] = {
     {"GET", "/api/state"},        {"GET", "/api/events"},       {"GET", "/api/files?folder=%2F"},
     {"GET", "/api/file?folder=%2F&name=inside.prg"},            {"POST", "/api/upload?folder=%2F"},
     {"POST", "/api/folder"},      {"POST", "/api/rename"},      {"POST", "/api/delete"},
     {"POST", "/api/logout"},
 };
+// clang-format on
 
 httplib::Result Send(httplib::Client& client, const Route& route, const httplib::Headers& headers)
 {
@@ -35,7 +37,8 @@ TEST(WebPageAccess, ThePageItselfNeedsNoSession)
 {
     WebPageFixture web;
     web.Start();
-    for (const auto& [path, type] : {std::pair{"/", "text/html"}, {"/page.css", "text/css"}, {"/page.js", "text/javascript"}}) {
+    for (const auto& [path, type] :
+         {std::pair{"/", "text/html"}, {"/page.css", "text/css"}, {"/page.js", "text/javascript"}}) {
         const auto answer = web.client->Get(path);
         ASSERT_TRUE(answer) << path;
         EXPECT_EQ(answer->status, 200) << path;
@@ -104,8 +107,11 @@ TEST(WebPageAccess, OnLoopbackOnlyLoopbacksNamesAreAnswered)
 {
     WebPageFixture web;
     web.Start();
-    for (const auto& [host, status] : {std::pair{"evil.example:80", 403}, {"192.168.1.5:8064", 403},
-                                       {"localhost:8064", 200}, {"127.0.0.1:8064", 200}, {"[::1]:8064", 200}}) {
+    for (const auto& [host, status] : {std::pair{"evil.example:80", 403},
+                                       {"192.168.1.5:8064", 403},
+                                       {"localhost:8064", 200},
+                                       {"127.0.0.1:8064", 200},
+                                       {"[::1]:8064", 200}}) {
         const auto answer = web.client->Get("/api/session", {{"Host", host}});
         ASSERT_TRUE(answer) << host;
         EXPECT_EQ(answer->status, status) << host;
@@ -119,8 +125,8 @@ TEST(WebPageAccess, AChangeFromAnotherSitesPageIsRefused)
     ASSERT_TRUE(web.Open());
     auto headers = web.Session();
     headers.emplace("Origin", "http://evil.example");
-    const auto answer = web.client->Post("/api/delete", headers, "folder=%2F&name=inside.prg",
-                                         "application/x-www-form-urlencoded");
+    const auto answer =
+        web.client->Post("/api/delete", headers, "folder=%2F&name=inside.prg", "application/x-www-form-urlencoded");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 403);
     EXPECT_TRUE(std::filesystem::exists(web.served / "inside.prg"));

@@ -1,5 +1,5 @@
-#include "server/OperatorFanOut.h"
 #include "server/LoadRun.h"
+#include "server/OperatorFanOut.h"
 #include "server/ServedBesideOthers.h"
 #include "support/TransferWire.h"
 #include "web/Json.h"
@@ -17,7 +17,8 @@ namespace {
 // server tells the page's watcher what it does, beside the recording
 // operator.
 struct BesideTheC64 {
-    BesideTheC64() : fanOut(test.h.op.All(), &watch), server(fanOut.Combined(), test.h.link, test.h.packets, test.h.files)
+    BesideTheC64()
+        : fanOut(test.h.op.All(), &watch), server(fanOut.Combined(), test.h.link, test.h.packets, test.h.files)
     {
     }
 
@@ -71,8 +72,9 @@ TEST(WebBesideTheC64, ALoadInFlightKeepsReadingWhatItOpened)
     EXPECT_EQ(both.Read("game.prg"), "the page's");
     // The page watched it go, block by block, to its end.
     const std::string transfers = both.watch.Transfers().Json();
-    EXPECT_NE(transfers.find(R"({"current":null,"recent":[{"direction":"load","name":"game.prg","bytes":2000,"size":2000,)"),
-              std::string::npos)
+    EXPECT_NE(
+        transfers.find(R"({"current":null,"recent":[{"direction":"load","name":"game.prg","bytes":2000,"size":2000,)"),
+        std::string::npos)
         << transfers;
     EXPECT_NE(transfers.find(R"("outcome":"done")"), std::string::npos);
 }

@@ -14,11 +14,13 @@ namespace {
 // in every spelling, and absolute host paths ("@" is the folder that holds
 // the served one). The query carries each percent-encoded, so "%2e%2e"
 // arrives as itself, not as "..".
+// clang-format off
 const std::string EscapingFolders[] = {
     "@",           "@/served/..", "..",           "/..",           "/../..",     "C:..",      "C:/../..",
     "c:\\..\\..",  "games/../..", "/games/../../..", "games\\..\\..", "%2e%2e",    "%2e%2e/%2e%2e", "/etc",
     "/tmp",        "C:/../served/../..",
 };
+// clang-format on
 
 // What lies outside: its content, or its entries in a listing.
 bool ShowsOutside(const std::string& body)

@@ -62,10 +62,12 @@ TEST_F(FilesPage, ListsAFolderWithSizesTimesAndWhatIsReadOnly)
     const auto answer = web.Get("/api/files?folder=%2Fgames");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
-    EXPECT_EQ(answer->body, R"({"folder":"/games","key":"%2Fgames","image":false,"entries":[)"
-                            R"({"name":"Pac Man.prg","key":"Pac%20Man.prg","folder":false,"size":5,"modified":1000000000,"readOnly":true,"image":""},)"
-                            R"({"name":"Sub","key":"Sub","folder":true,"size":0,"modified":)" +
-                                std::to_string(ModifiedTime(web.served / "games" / "Sub")) + R"(,"readOnly":false,"image":""}]})");
+    EXPECT_EQ(
+        answer->body,
+        R"({"folder":"/games","key":"%2Fgames","image":false,"entries":[)"
+        R"({"name":"Pac Man.prg","key":"Pac%20Man.prg","folder":false,"size":5,"modified":1000000000,"readOnly":true,"image":""},)"
+        R"({"name":"Sub","key":"Sub","folder":true,"size":0,"modified":)" +
+            std::to_string(ModifiedTime(web.served / "games" / "Sub")) + R"(,"readOnly":false,"image":""}]})");
 }
 
 TEST_F(FilesPage, FindsFoldersAsTheCableDoesWithoutRegardToCase)
@@ -83,8 +85,7 @@ TEST_F(FilesPage, ANameOfAnyBytesComesBackByItsKey)
 {
     web.dir.Write("served/caf\xE9.prg", AsBytes("latin"));
     const auto listed = web.Get("/api/files?folder=%2F");
-    EXPECT_NE(listed->body.find(R"("name":"caf\ufffd.prg","key":"caf%E9.prg")"), std::string::npos)
-        << listed->body;
+    EXPECT_NE(listed->body.find(R"("name":"caf\ufffd.prg","key":"caf%E9.prg")"), std::string::npos) << listed->body;
     const auto file = web.Get("/api/file?folder=%2F&name=caf%E9.prg");
     EXPECT_EQ(file->body, "latin");
 }
@@ -116,8 +117,13 @@ TEST_F(FilesPage, DownloadsNothingTheCableCannotLoad)
 {
     web.dir.Write("served/.hidden", AsBytes("hidden"));
     ::mkfifo((web.served / "pipe").c_str(), 0644);
-    for (const auto& [name, status] : {std::pair{"games", 403}, {".hidden", 403}, {"pipe", 403}, {"none.prg", 404},
-                                       {"..", 400}, {"games%2F..%2F..%2Fx", 400}, {"", 400}}) {
+    for (const auto& [name, status] : {std::pair{"games", 403},
+                                       {".hidden", 403},
+                                       {"pipe", 403},
+                                       {"none.prg", 404},
+                                       {"..", 400},
+                                       {"games%2F..%2F..%2Fx", 400},
+                                       {"", 400}}) {
         const auto answer = web.Get("/api/file?folder=%2F&name=" + std::string(name));
         ASSERT_TRUE(answer) << name;
         EXPECT_EQ(answer->status, status) << name;
@@ -127,7 +133,8 @@ TEST_F(FilesPage, DownloadsNothingTheCableCannotLoad)
 
 TEST_F(FilesPage, UploadsFilesUnderTheirNamesLeavingNothingElse)
 {
-    const auto answer = web.Upload("folder=%2Fgames", {FilePart("one.prg", "first"), FilePart("two.d64", std::string(174848, 'x'))});
+    const auto answer =
+        web.Upload("folder=%2Fgames", {FilePart("one.prg", "first"), FilePart("two.d64", std::string(174848, 'x'))});
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
     EXPECT_EQ(answer->body, R"({"files":[{"name":"one.prg","status":200},{"name":"two.d64","status":200}]})");
@@ -161,9 +168,9 @@ TEST_F(FilesPage, AnUploadReplacesAFileOnlyWhenAskedTo)
 // Names Windows refuses, and names that would lead elsewhere.
 TEST_F(FilesPage, RefusesNamesWindowsRefusesForEveryNewEntry)
 {
-    const std::string refused[] = {"con",  "NUL.prg", "lpt1",    "com9.txt", "a:b",   "a*b", "a?b",      "a|b",
-                                   "a\"b", "a<b",     "a\x01",   "dot.",     "space ", "..",  "../x.prg", "a/b",
-                                   "a\\b", std::string(256, 'n')};
+    const std::string refused[] = {"con",    "NUL.prg", "lpt1",     "com9.txt", "a:b",   "a*b",
+                                   "a?b",    "a|b",     "a\"b",     "a<b",      "a\x01", "dot.",
+                                   "space ", "..",      "../x.prg", "a/b",      "a\\b",  std::string(256, 'n')};
     const Tree before = TreeSnapshot(web.dir.path());
     for (const std::string& name : refused) {
         const auto upload = web.Upload("folder=%2F", {FilePart(name, "x")});
@@ -233,7 +240,8 @@ TEST_F(FilesPage, ShowsDiskImagesAsImagesAndOnlyReadsThem)
     const auto before = web.dir.Read("served/games.d64");
 
     const auto root = web.Get("/api/files?folder=%2F");
-    EXPECT_NE(root->body.find(R"("name":"games.d64","key":"games.d64","folder":false,"size":174848,)"), std::string::npos);
+    EXPECT_NE(root->body.find(R"("name":"games.d64","key":"games.d64","folder":false,"size":174848,)"),
+              std::string::npos);
     EXPECT_NE(root->body.find(R"("image":"D64"})"), std::string::npos) << root->body;
     EXPECT_NE(root->body.find(R"("name":"short.d64","key":"short.d64","folder":false,"size":12,)"), std::string::npos);
     EXPECT_EQ(root->body.find(R"("image":"D64"})"), root->body.rfind(R"("image":"D64"})")) << "only the real image";
@@ -241,10 +249,14 @@ TEST_F(FilesPage, ShowsDiskImagesAsImagesAndOnlyReadsThem)
     const auto inside = web.Get("/api/files?folder=%2Fgames.d64");
     EXPECT_EQ(inside->status, 200);
     EXPECT_NE(inside->body.find(R"("image":true)"), std::string::npos);
-    EXPECT_NE(inside->body.find(R"({"name":"hello","key":"hello","folder":false,"size":600,"modified":0,"readOnly":false,"image":""})"),
-              std::string::npos) << inside->body;
-    EXPECT_NE(inside->body.find(R"("name":"locked","key":"locked","folder":false,"size":255,"modified":0,"readOnly":true)"),
-              std::string::npos);
+    EXPECT_NE(
+        inside->body.find(
+            R"({"name":"hello","key":"hello","folder":false,"size":600,"modified":0,"readOnly":false,"image":""})"),
+        std::string::npos)
+        << inside->body;
+    EXPECT_NE(
+        inside->body.find(R"("name":"locked","key":"locked","folder":false,"size":255,"modified":0,"readOnly":true)"),
+        std::string::npos);
     EXPECT_EQ(inside->body.find(R"("name":"open")"), std::string::npos) << "never closed, as on the cable";
 
     const auto hello = web.Get("/api/file?folder=%2Fgames.d64&name=hello");
@@ -262,7 +274,8 @@ TEST_F(FilesPage, ShowsDiskImagesAsImagesAndOnlyReadsThem)
     for (const auto& change : changes) {
         ASSERT_TRUE(change);
         EXPECT_EQ(change->status, 403);
-        EXPECT_NE(change->body.find("is a disk image: the page only reads it; change it from the C64"), std::string::npos)
+        EXPECT_NE(change->body.find("is a disk image: the page only reads it; change it from the C64"),
+                  std::string::npos)
             << change->body;
     }
     EXPECT_EQ(web.dir.Read("served/games.d64"), before);

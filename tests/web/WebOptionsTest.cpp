@@ -32,8 +32,7 @@ int PagePort(const ChildProcess& server)
 {
     std::smatch found;
     const std::string output = server.Output();
-    return std::regex_search(output, found, std::regex(R"(Web page on http://[^ ]+:(\d+)/)")) ? std::stoi(found[1])
-                                                                                              : 0;
+    return std::regex_search(output, found, std::regex(R"(Web page on http://[^ ]+:(\d+)/)")) ? std::stoi(found[1]) : 0;
 }
 
 bool LogsIn(int port, const std::string& password)
@@ -54,7 +53,8 @@ TEST(WebOptions, AWrongSettingOfThePageIsAUsageError)
         std::string errors;
     } runs[] = {
         {Serving({"--web", "x"}), UsageError("--web: \"x\": the port must be a number from 0 to 65535")},
-        {Serving({"--web", "::1:80"}), UsageError("--web: \"::1:80\": write an IPv6 address in brackets, as [::1]:25232")},
+        {Serving({"--web", "::1:80"}),
+         UsageError("--web: \"::1:80\": write an IPv6 address in brackets, as [::1]:25232")},
         {Serving({"--web-password-file", empty.string()}), UsageError("--web-password-file requires --web")},
         {Serving({"--web", "0", "--web-password-file", empty.string()}),
          UsageError("--web-password-file " + empty.string() + ": its first line, the password, is empty")},
@@ -75,8 +75,8 @@ TEST(WebOptions, OffLoopbackThePageWarnsAndTakesOnlyItsPasswordWhichIsNeverShown
     TempDir dir;
     const auto password = dir.Write("password", std::vector<uint8_t>{'o', 'p', 'e', 'n', '-', '1', '\n'});
     ::chmod(password.c_str(), 0644);
-    ChildProcess server(Serving({"--web", "0.0.0.0:0", "--web-password-file", password.string(), "--dir",
-                                 dir.path().string()}));
+    ChildProcess server(
+        Serving({"--web", "0.0.0.0:0", "--web-password-file", password.string(), "--dir", dir.path().string()}));
     ASSERT_TRUE(server.WaitForOutput("Waiting for command from C64...")) << server.Errors();
     const int port = PagePort(server);
     EXPECT_FALSE(LogsIn(port, "guess"));
@@ -85,7 +85,8 @@ TEST(WebOptions, OffLoopbackThePageWarnsAndTakesOnlyItsPasswordWhichIsNeverShown
     EXPECT_EQ(server.Wait(), 0);
 
     const std::string output = server.Output();
-    EXPECT_NE(output.find("\nWeb page on http://0.0.0.0:" + std::to_string(port) + "/\n"
+    EXPECT_NE(output.find("\nWeb page on http://0.0.0.0:" + std::to_string(port) +
+                          "/\n"
                           "Warning: whoever reaches this address and has the password can read, add, rename and "
                           "delete the served files from the web page; the page and its password cross the network "
                           "unencrypted\n"

@@ -15,7 +15,8 @@ TEST(WebJson, StringsCarryEveryByteAsValidJson)
         {"tab\tline\n\x01\x7F", R"("tab\u0009line\u000a\u0001\u007f")"},
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
         {"latin \xE9!", R"("latin \ufffd!")"},
-        {"overlong \xC0\xAF, surrogate \xED\xA0\x80, cut \xE2\x82", R"("overlong \ufffd\ufffd, surrogate \ufffd\ufffd\ufffd, cut \ufffd\ufffd")"},
+        {"overlong \xC0\xAF, surrogate \xED\xA0\x80, cut \xE2\x82",
+         R"("overlong \ufffd\ufffd, surrogate \ufffd\ufffd\ufffd, cut \ufffd\ufffd")"},
     };
     for (const auto& [text, json] : cases)
         EXPECT_EQ(JsonString(text), json) << text;
@@ -31,6 +32,7 @@ TEST(WebJson, ObjectsAndArraysNest)
 
 TEST(WebNamesTest, NewNamesFollowWhatWindowsTakes)
 {
+    // clang-format off
     const std::pair<std::string, bool> cases[] = {
         {"game.prg", true},  {"Disk Image.d64", true}, {"caf\xC3\xA9", true}, {"console", true},  {"com10", true},
         {"con", false},      {"CON.txt", false},       {"aux", false},       {"com1", false},    {"LPT9.prg", false},
@@ -39,6 +41,7 @@ TEST(WebNamesTest, NewNamesFollowWhatWindowsTakes)
         {"tab\t", false},    {"end.", false},          {"end ", false},      {".", false},       {"..", false},
         {"", false},         {std::string(255, 'a'), true},               {std::string(256, 'a'), false},
     };
+    // clang-format on
     for (const auto& [name, allowed] : cases)
         EXPECT_EQ(NewNameRefusal(name).empty(), allowed) << name << ": " << NewNameRefusal(name);
     EXPECT_TRUE(EntryNameRefusal("a:b").empty()) << "an existing entry may hold what Windows refuses";

@@ -59,7 +59,8 @@ TEST(WebPageEvents, ALogLineReachesAnOpenStreamAsAnEvent)
     logger.join();
     EXPECT_NE(received.find("id: 1\nevent: log\ndata: {\"text\":\"before the page looked\"}\n\n"), std::string::npos)
         << received;
-    EXPECT_NE(received.find("id: 2\nevent: log\ndata: {\"text\":\"Sending file:pac\\\"man.prg\"}\n\n"), std::string::npos)
+    EXPECT_NE(received.find("id: 2\nevent: log\ndata: {\"text\":\"Sending file:pac\\\"man.prg\"}\n\n"),
+              std::string::npos)
         << received;
     EXPECT_NE(received.find("event: reason\ndata: {\"text\":\"pacman.prg not sent: No such file or directory\"}"),
               std::string::npos);
@@ -124,10 +125,11 @@ TEST(WebPageUpload, AnUploadCutOffHalfWayLeavesNothingBehind)
     ASSERT_EQ(::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     const std::string head = "--b0undary\r\nContent-Disposition: form-data; name=\"file\"; filename=\"big.prg\"\r\n"
                              "Content-Type: application/octet-stream\r\n\r\n";
-    const std::string request = "POST /api/upload?folder=%2F HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + web.cookie +
-                                "\r\nX-Torvane-Token: " + web.token +
-                                "\r\nContent-Type: multipart/form-data; boundary=b0undary\r\nContent-Length: 1000000\r\n\r\n" +
-                                head + std::string(100000, 'x');
+    const std::string request =
+        "POST /api/upload?folder=%2F HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + web.cookie +
+        "\r\nX-Torvane-Token: " + web.token +
+        "\r\nContent-Type: multipart/form-data; boundary=b0undary\r\nContent-Length: 1000000\r\n\r\n" + head +
+        std::string(100000, 'x');
     ASSERT_EQ(::send(socket, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
     EXPECT_TRUE(Eventually([&] { return HoldsUploadUnderWay(web.served); }));
     ::close(socket);

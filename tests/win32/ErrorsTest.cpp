@@ -1,8 +1,8 @@
 // What the user is shown on Windows: the system's error texts, and the
 // run-time library's file errors by their Win32 codes.
-#include "link/SystemPortOpener.h"
 #include "link/PortFailure.h"
 #include "link/SystemError.h"
+#include "link/SystemPortOpener.h"
 #include "link/serial/SerialDevice.h"
 #include "link/serial/SerialOpenFailure.h"
 #include "server/FileError.h"
@@ -24,9 +24,12 @@ TEST(WindowsErrors, SystemErrorsCarryTheCodeAndTheSystemsDescription)
 TEST(WindowsErrors, FileErrorsHaveTheRunTimeLibrarysTexts)
 {
     const std::pair<int, const char*> cases[] = {
-        {ERROR_FILE_NOT_FOUND, "File not found"},     {ERROR_ACCESS_DENIED, "File access denied"},
-        {ERROR_TOO_MANY_OPEN_FILES, "Too many open files"}, {ERROR_DISK_FULL, "Disk full"},
-        {ERROR_HANDLE_DISK_FULL, "Disk full"},        {ERROR_CRC, "I/O error 23"},
+        {ERROR_FILE_NOT_FOUND, "File not found"},
+        {ERROR_ACCESS_DENIED, "File access denied"},
+        {ERROR_TOO_MANY_OPEN_FILES, "Too many open files"},
+        {ERROR_DISK_FULL, "Disk full"},
+        {ERROR_HANDLE_DISK_FULL, "Disk full"},
+        {ERROR_CRC, "I/O error 23"},
     };
     for (const auto& [code, text] : cases)
         EXPECT_STREQ(FileError(code).what(), text) << code;
@@ -48,7 +51,8 @@ TEST(WindowsPorts, AParallelPortSaysWhyItCannotBeHadAndAMissingComPortIsNone)
     }
     EXPECT_EQ(OpenSerialDevice("COM77"), nullptr);
     EXPECT_EQ(OpenSerialDevice("\\\\.\\COM78", failure), nullptr);
-    EXPECT_EQ(failure.Text(), "\\\\.\\COM78: File not found; the Device Manager lists the serial ports under \"Ports (COM & LPT)\"");
+    EXPECT_EQ(failure.Text(),
+              "\\\\.\\COM78: File not found; the Device Manager lists the serial ports under \"Ports (COM & LPT)\"");
 }
 
 // Windows answers "access denied" for a port that another program holds

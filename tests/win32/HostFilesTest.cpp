@@ -101,9 +101,9 @@ TEST_F(WindowsHostFiles, NamesResolveWithoutRegardToCaseToTheStoredSpelling)
 TEST_F(WindowsHostFiles, NamesWindowsRefusesAreNeitherFoundNorMade)
 {
     const std::string tooLong(256, 'n');
-    for (const std::string& name : std::vector<std::string>{"con", "NUL.prg", "com1", "lpt2.txt", "a:b", "games/x:y",
-                                                            "a<b", "a|b", "a\"b", "end.", "end ", "wild*", "wild?",
-                                                            tooLong, "games/" + tooLong}) {
+    for (const std::string& name :
+         std::vector<std::string>{"con", "NUL.prg", "com1", "lpt2.txt", "a:b", "games/x:y", "a<b", "a|b", "a\"b",
+                                  "end.", "end ", "wild*", "wild?", tooLong, "games/" + tooLong}) {
         EXPECT_EQ(PathForCreate(files, name), std::nullopt) << name;
         EXPECT_NE(MakeFolderNamed(files, name), 0) << name;
     }

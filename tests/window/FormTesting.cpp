@@ -49,7 +49,8 @@ QStringList LoggedLines(const TMainForm& form)
 
 void WhenLogged(TMainForm& form, const QString& line, std::function<void()> action)
 {
-    WhenReady(&form, [&form, line] { return LoggedLines(form).contains(line); }, std::move(action));
+    WhenReady(
+        &form, [&form, line] { return LoggedLines(form).contains(line); }, std::move(action));
 }
 
 void WhenMessageBox(TMainForm& form, std::function<void(QMessageBox&)> action)

@@ -1,6 +1,6 @@
 #include "cable/Pty.h"
-#include "link/device/posix/FdPort.h"
 #include "link/TickSource.h"
+#include "link/device/posix/FdPort.h"
 #include "peer/Peer.h"
 #include "support/ByteLiterals.h"
 #include "support/TempDir.h"

@@ -30,7 +30,10 @@ TEST_F(LogAndStatus, LinesFollowTheBannerUnchanged)
 TEST_F(LogAndStatus, NameWithLineBreaksStaysOneLine)
 {
     // Each of these would otherwise end a paragraph or a line in the pane.
-    form.LogLine("Getting file: a\nb\rc\xE2\x80\xA8" "d\xE2\x80\xA9" "e\xEF\xB7\x90" "f\xEF\xB7\x91g");
+    form.LogLine("Getting file: a\nb\rc\xE2\x80\xA8"
+                 "d\xE2\x80\xA9"
+                 "e\xEF\xB7\x90"
+                 "f\xEF\xB7\x91g");
     form.LogLine("Sending file:\x1B]0;title\x07");
     const QStringList logged = LoggedLines(form);
     ASSERT_EQ(logged.size(), 2) << logged.join("|").toStdString();
@@ -82,11 +85,8 @@ TEST(DefaultApplicationTitle, IsTheProgramFileNameWithoutExtensionInLowerCaseAft
         const char* file;
         const char* title;
     } table[] = {
-        {"/usr/bin/torvane", "torvane"},
-        {"/opt/TORVANE.EXE", "Torvane"},
-        {"C64Drive.bin", "C64drive"},
-        {"tOrVaNe", "torvane"},
-        {"./build/my.Server.exe", "my.server"},
+        {"/usr/bin/torvane", "torvane"}, {"/opt/TORVANE.EXE", "Torvane"},        {"C64Drive.bin", "C64drive"},
+        {"tOrVaNe", "torvane"},          {"./build/my.Server.exe", "my.server"},
     };
     for (const auto& row : table)
         EXPECT_EQ(DefaultApplicationTitle(row.file), row.title) << row.file;
@@ -100,7 +100,6 @@ TEST_F(LogAndStatus, ProgressPastTheEndShowsAFullBar)
         EXPECT_EQ(form.ProgressBar1->value(), shown) << position;
     }
 }
-
 
 // Why an outcome came out as it did is the tooltip of the line that shows
 // it; other lines have none.

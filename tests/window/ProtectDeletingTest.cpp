@@ -1,8 +1,8 @@
-#include "link/device/posix/FdPort.h"
+#include "cable/Pty.h"
 #include "link/TickSource.h"
+#include "link/device/posix/FdPort.h"
 #include "peer/Peer.h"
 #include "support/ByteLiterals.h"
-#include "cable/Pty.h"
 #include "support/TempDir.h"
 #include "window/FormTesting.h"
 
@@ -79,7 +79,7 @@ TEST(ProtectDeleting, ClickedBetweenTwoDeletesCountsFromTheNextOne)
     EXPECT_EQ(second, ptOk);
     EXPECT_FALSE(std::filesystem::exists(served.path() / "old.prg"));
     const QStringList logged = LoggedLines(form);
-    const QStringList expected{"Deleting file: old.prg", Refused, ToQString(Waiting),
-                               "Action", "Deleting file: old.prg", ToQString(Waiting)};
+    const QStringList expected{"Deleting file: old.prg", Refused,           ToQString(Waiting), "Action",
+                               "Deleting file: old.prg", ToQString(Waiting)};
     EXPECT_EQ(logged.mid(logged.indexOf("Deleting file: old.prg"), expected.size()), expected);
 }

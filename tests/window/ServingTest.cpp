@@ -167,5 +167,5 @@ TEST_F(Serving, RepeatedLinesAreCountedInTheLog)
     });
     RunUntilProgramEnds(form);
     EXPECT_EQ(LoggedLines(form), ToQStringList(SessionLog({"Action", Waiting, "Action", Waiting, "Action",
-                                                             "last 2 lines repeated 2 times", Waiting})));
+                                                           "last 2 lines repeated 2 times", Waiting})));
 }

@@ -40,9 +40,8 @@ TEST_F(StartingState, ControlsSitWhereTheTableSays)
         QWidget* control;
         QRect geometry;
     } table[] = {
-        {form.rgPort, {8, 16, 249, 57}},        {form.CheckBox1, {280, 32, 113, 17}},
-        {form.ProgressBar1, {8, 80, 401, 16}},  {form.Memo1, {8, 104, 401, 177}},
-        {form.btnStart1, {81, 295, 92, 31}},    {form.btnQuit1, {248, 295, 92, 31}},
+        {form.rgPort, {8, 16, 249, 57}},  {form.CheckBox1, {280, 32, 113, 17}}, {form.ProgressBar1, {8, 80, 401, 16}},
+        {form.Memo1, {8, 104, 401, 177}}, {form.btnStart1, {81, 295, 92, 31}},  {form.btnQuit1, {248, 295, 92, 31}},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.control->metaObject()->className());
@@ -119,8 +118,8 @@ TEST_F(StartingState, FocusStartsInTheLogAndFollowsTheTabOrder)
     EXPECT_EQ(form.focusWidget(), form.Memo1);
     // Walk the focus chain once, naming each control (a port item counts
     // as the port choice).
-    const QList<QWidget*> controls{form.Memo1, form.btnQuit1, form.btnStart1, form.rgPort, form.ProgressBar1,
-                                   form.CheckBox1};
+    const QList<QWidget*> controls{form.Memo1,  form.btnQuit1,     form.btnStart1,
+                                   form.rgPort, form.ProgressBar1, form.CheckBox1};
     QList<QWidget*> order;
     QWidget* widget = form.Memo1;
     do {

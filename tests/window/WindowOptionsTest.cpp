@@ -1,8 +1,8 @@
-#include "link/device/posix/FdPort.h"
+#include "cable/Pty.h"
 #include "link/TickSource.h"
+#include "link/device/posix/FdPort.h"
 #include "peer/Peer.h"
 #include "support/ChildProcess.h"
-#include "cable/Pty.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

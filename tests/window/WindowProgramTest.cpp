@@ -16,8 +16,8 @@ TEST(WindowProgram, HeadlessServingMapsNoQtLibrary)
 {
     Pty pty;
     TempDir served;
-    ChildProcess server({TORVANE_BIN, "--headless", "--device", "COM1=" + pty.slavePath(), "--dir",
-                         served.path().string()});
+    ChildProcess server(
+        {TORVANE_BIN, "--headless", "--device", "COM1=" + pty.slavePath(), "--dir", served.path().string()});
     ASSERT_TRUE(server.WaitForOutput(Waiting)) << server.Output() << server.Errors();
 
     std::ifstream maps("/proc/" + std::to_string(server.Pid()) + "/maps");
@@ -37,9 +37,9 @@ TEST(WindowProgram, AMissingWindowProgramIsNamed)
     ChildProcess torvane({program.string(), "--dir", "/tmp"});
 
     EXPECT_EQ(torvane.Wait(), 1);
-    EXPECT_EQ(torvane.Errors(), "torvane: cannot open the window: " +
-                                    (install.path() / "libexec/torvane/torvane-window").string() +
-                                    ": No such file or directory; run torvane --headless --dir /tmp to serve "
-                                    "without it\n");
+    EXPECT_EQ(torvane.Errors(),
+              "torvane: cannot open the window: " + (install.path() / "libexec/torvane/torvane-window").string() +
+                  ": No such file or directory; run torvane --headless --dir /tmp to serve "
+                  "without it\n");
     EXPECT_EQ(torvane.Output(), "");
 }

@@ -12,12 +12,12 @@
 #include "support/ByteLiterals.h"
 #include "support/ChildProcess.h"
 #include "support/CutShortTransfers.h"
-#include "support/posix/InodeFlag.h"
 #include "support/LoopbackListener.h"
 #include "support/SessionLog.h"
 #include "support/TempDir.h"
 #include "support/TextCount.h"
 #include "support/TransferWire.h"
+#include "support/posix/InodeFlag.h"
 #include "wine/WineSupport.h"
 
 #include <csignal>
@@ -72,7 +72,10 @@ struct WindowsServer {
 // A serial cable into Wine's COM1 that the test pulls out and plugs back
 // in: each time a new pseudo-terminal, which the prefix's link then names.
 struct PluggedCable {
-    PluggedCable() : pty(std::make_unique<Pty>()), link("com1", pty->slavePath()) { cable = std::make_unique<FdPort>(pty->ReleaseMaster()); }
+    PluggedCable() : pty(std::make_unique<Pty>()), link("com1", pty->slavePath())
+    {
+        cable = std::make_unique<FdPort>(pty->ReleaseMaster());
+    }
 
     void Pull()
     {
@@ -126,8 +129,9 @@ std::vector<uint8_t> Load(BytePort& cable, const char* name)
     MonotonicTickSource ticks;
     Peer peer(cable, ticks);
     std::vector<uint8_t> loaded;
-    const auto result = PeerTransfers(peer).Load(
-        AsBytes(name), [&](std::span<const uint8_t> block) { loaded.insert(loaded.end(), block.begin(), block.end()); });
+    const auto result = PeerTransfers(peer).Load(AsBytes(name), [&](std::span<const uint8_t> block) {
+        loaded.insert(loaded.end(), block.begin(), block.end());
+    });
     EXPECT_EQ(result.outcome, TransferOutcome::Done) << result.Message();
     return loaded;
 }
@@ -259,9 +263,9 @@ TEST_F(UnderWine, AConnectionOutIsMadeAgainAndAnAddressInUseIsRefused)
         FdPort cable(kept);
         test.served.Write("data.bin", Pattern(1000));
         EXPECT_TRUE(Load(cable, "DATA.BIN") == Pattern(1000));
-        EXPECT_TRUE(test.Logged(Printed({"Initialising port COM1", "Connecting to 127.0.0.1:PORT", Waiting,
-                                         "Connected to 127.0.0.1:PORT", "Connection closed", Waiting,
-                                         "Connected to 127.0.0.1:PORT"})))
+        EXPECT_TRUE(test.Logged(
+            Printed({"Initialising port COM1", "Connecting to 127.0.0.1:PORT", Waiting, "Connected to 127.0.0.1:PORT",
+                     "Connection closed", Waiting, "Connected to 127.0.0.1:PORT"})))
             << test.Log();
     }
 

@@ -44,8 +44,8 @@ TEST_F(UnderWine, ASessionOverTheNetworkComesOutAsOnLinux)
         ExpectRight(windows);
         EXPECT_EQ(windows.startLine, linux.startLine);
         EXPECT_NE(windows.serverLog.find("Listening on 127.0.0.1:PORT\n"), std::string::npos) << windows.serverLog;
-        EXPECT_NE(windows.serverLog.find(Printed({"Connection from 127.0.0.1:PORT", "Action",
-                                                  "Sending file:Hello.prg", Waiting, "Connection closed"})),
+        EXPECT_NE(windows.serverLog.find(Printed({"Connection from 127.0.0.1:PORT", "Action", "Sending file:Hello.prg",
+                                                  Waiting, "Connection closed"})),
                   std::string::npos)
             << windows.serverLog;
     }

@@ -21,7 +21,6 @@
 
 namespace torvane::test {
 
-
 inline std::string Text(const std::vector<uint8_t>& bytes)
 {
     return {bytes.begin(), bytes.end()};
@@ -88,7 +87,9 @@ public:
     // The client program with its device option, and the form in which it
     // takes a local file's path.
     std::vector<std::string> client;
-    std::string (*clientPath)(const std::filesystem::path&) = [](const std::filesystem::path& path) { return path.string(); };
+    std::string (*clientPath)(const std::filesystem::path&) = [](const std::filesystem::path& path) {
+        return path.string();
+    };
 
 protected:
     // The server has done all that the client's runs asked of it.
@@ -238,6 +239,5 @@ inline void ExpectRight(Session& session)
     EXPECT_NE(session.serverLog.find("Sending file:games/Pacman.prg\n"), std::string::npos) << session.serverLog;
     EXPECT_TRUE(session.serverLog.ends_with(Printed({Terminated, "exit 0"}))) << session.serverLog;
 }
-
 
 } // namespace torvane::test

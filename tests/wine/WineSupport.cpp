@@ -83,7 +83,8 @@ void UnderWine::SetUp()
     ASSERT_FALSE(Environment("TORVANE_CLIENT_EXE").empty())
         << "TORVANE_CLIENT_EXE names torvane-client.exe (make test-windows sets it)";
     ASSERT_FALSE(Environment("TORVANE_WINDOW_EXE").empty() || Environment("TORVANE_PROBE_EXE").empty())
-        << "TORVANE_WINDOW_EXE and TORVANE_PROBE_EXE name torvane-window.exe and its probe (make test-windows sets them)";
+        << "TORVANE_WINDOW_EXE and TORVANE_PROBE_EXE name torvane-window.exe and its probe (make test-windows sets "
+           "them)";
     ASSERT_FALSE(Environment("WINEPREFIX").empty()) << "WINEPREFIX names the Wine prefix (make test-windows sets it)";
 }
 

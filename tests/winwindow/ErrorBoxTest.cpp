@@ -28,12 +28,13 @@ TEST(ErrorBox, SerialSetUpErrorShowsTheSystemErrorAndLeavesTheWindowIdle)
         modal = !IsWindowEnabled(form.Form);
         PressOk(box);
         // Once the box is gone the click handler returns to an idle window.
-        WhenReady([&form] { return IsWindowEnabled(form.Form); }, [&form] {
-            EXPECT_TRUE(IsWindowEnabled(form.btnStart1));
-            EXPECT_TRUE(IsWindowEnabled(form.rgPortItems[0]));
-            EXPECT_TRUE(IsWindowVisible(form.Form));
-            Click(form.btnQuit1);
-        });
+        WhenReady([&form] { return IsWindowEnabled(form.Form); },
+                  [&form] {
+                      EXPECT_TRUE(IsWindowEnabled(form.btnStart1));
+                      EXPECT_TRUE(IsWindowEnabled(form.rgPortItems[0]));
+                      EXPECT_TRUE(IsWindowVisible(form.Form));
+                      Click(form.btnQuit1);
+                  });
     });
     const std::vector<std::string> logged = RunUntilProgramEnds(form);
 

@@ -25,8 +25,8 @@ TEST_F(LogAndStatus, LinesFollowTheBannerEachOnALineOfItsOwn)
     form.LogLine("");
     form.LogLine("Getting file: a\r\nb\0c\x1B"s);
     form.LogLine(" terminated!");
-    EXPECT_EQ(LoggedLines(form),
-              std::vector<std::string>({"Initialising port COM1", "", "Getting file: a\\x0D\\x0Ab\\x00c\\x1B", " terminated!"}));
+    EXPECT_EQ(LoggedLines(form), std::vector<std::string>({"Initialising port COM1", "",
+                                                           "Getting file: a\\x0D\\x0Ab\\x00c\\x1B", " terminated!"}));
     EXPECT_EQ(PaneLines(form)[BannerLineCount - 1], "") << "one empty line between banner and log";
 }
 

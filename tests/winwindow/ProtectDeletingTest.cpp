@@ -65,8 +65,9 @@ TEST(ProtectDeleting, ClickedBetweenTwoDeletesCountsFromTheNextOne)
     EXPECT_EQ(first, ptDeleteError);
     EXPECT_EQ(second, ptOk);
     EXPECT_FALSE(std::filesystem::exists(served.path() / "old.prg"));
-    const std::vector<std::string> expected{"Deleting file: old.prg", Refused, "Waiting for command from C64...",
-                                            "Action", "Deleting file: old.prg", "Waiting for command from C64..."};
+    const std::vector<std::string> expected{"Deleting file: old.prg",          Refused,
+                                            "Waiting for command from C64...", "Action",
+                                            "Deleting file: old.prg",          "Waiting for command from C64..."};
     const auto from = std::find(logged.begin(), logged.end(), expected.front());
     ASSERT_GE(logged.end() - from, ptrdiff_t(expected.size()));
     EXPECT_EQ(std::vector<std::string>(from, from + ptrdiff_t(expected.size())), expected);

@@ -54,10 +54,9 @@ struct Serving : ::testing::Test {
 std::vector<uint8_t> Load(Peer& peer, std::string_view name)
 {
     std::vector<uint8_t> loaded;
-    const TransferResult result =
-        PeerTransfers(peer).Load(AsBytes(name), [&](std::span<const uint8_t> block) {
-            loaded.insert(loaded.end(), block.begin(), block.end());
-        });
+    const TransferResult result = PeerTransfers(peer).Load(AsBytes(name), [&](std::span<const uint8_t> block) {
+        loaded.insert(loaded.end(), block.begin(), block.end());
+    });
     EXPECT_EQ(result.Message(), "");
     return loaded;
 }
@@ -113,16 +112,18 @@ TEST_F(Serving, APingAndALoadShowInTheLogTheCaptionAndTheBar)
         WhenReady([] { return true; }, watchCaption);
     };
     watchCaption();
-    WhenReady([&] { return SendMessageA(form.ProgressBar1, PBM_GETPOS, 0, 0) > 0; }, [&] {
-        progressDuringLoad = int(SendMessageA(form.ProgressBar1, PBM_GETPOS, 0, 0));
-        progressEnabledDuringLoad = IsWindowEnabled(form.ProgressBar1);
-    });
-    WhenReady([&] { return done && LoggedLines(form).back() == Waiting; }, [&] {
-        noteCaption();
-        EXPECT_EQ(SendMessageA(form.ProgressBar1, PBM_GETPOS, 0, 0), 0);
-        EXPECT_FALSE(IsWindowEnabled(form.ProgressBar1));
-        Click(form.btnQuit1);
-    });
+    WhenReady([&] { return SendMessageA(form.ProgressBar1, PBM_GETPOS, 0, 0) > 0; },
+              [&] {
+                  progressDuringLoad = int(SendMessageA(form.ProgressBar1, PBM_GETPOS, 0, 0));
+                  progressEnabledDuringLoad = IsWindowEnabled(form.ProgressBar1);
+              });
+    WhenReady([&] { return done && LoggedLines(form).back() == Waiting; },
+              [&] {
+                  noteCaption();
+                  EXPECT_EQ(SendMessageA(form.ProgressBar1, PBM_GETPOS, 0, 0), 0);
+                  EXPECT_FALSE(IsWindowEnabled(form.ProgressBar1));
+                  Click(form.btnQuit1);
+              });
     const std::vector<std::string> logged = RunUntilProgramEnds(form);
     c64.reset();
 
@@ -157,16 +158,16 @@ TEST_F(Serving, QuitOrTheCloseBoxDuringALoadEndsItThenTheProgram)
         ClickLater(window.btnStart1);
         WhenLogged(window, Waiting, [&] {
             c64.emplace([&](Peer& peer) {
-                PeerTransfers(peer).Load(AsBytes("big.prg"), [&](std::span<const uint8_t>) {}, [&](uint64_t) {
-                    ++blocks;
-                });
+                PeerTransfers(peer).Load(
+                    AsBytes("big.prg"), [&](std::span<const uint8_t>) {}, [&](uint64_t) { ++blocks; });
                 ended = true;
             });
         });
-        WhenReady([&] { return blocks > 20; }, [&] {
-            quit ? Click(window.btnQuit1) : PressCloseBox(window);
-            EXPECT_TRUE(IsWindowVisible(window.Form)) << "closed before the loop has ended";
-        });
+        WhenReady([&] { return blocks > 20; },
+                  [&] {
+                      quit ? Click(window.btnQuit1) : PressCloseBox(window);
+                      EXPECT_TRUE(IsWindowVisible(window.Form)) << "closed before the loop has ended";
+                  });
         OnLogChange(window, [&] {
             if (LoggedLines(window).back() == Terminated)
                 visibleAtTerminated = IsWindowVisible(window.Form);
@@ -174,8 +175,8 @@ TEST_F(Serving, QuitOrTheCloseBoxDuringALoadEndsItThenTheProgram)
         const std::vector<std::string> logged = RunUntilProgramEnds(window);
         c64.reset();
 
-        EXPECT_EQ(logged, std::vector<std::string>({"Initialising port COM1", Waiting, "Action",
-                                                    "Sending file:Big.prg", Terminated}));
+        EXPECT_EQ(logged, std::vector<std::string>(
+                              {"Initialising port COM1", Waiting, "Action", "Sending file:Big.prg", Terminated}));
         EXPECT_EQ(visibleAtTerminated, true);
         EXPECT_EQ(window.Form, nullptr) << "the window is gone";
         EXPECT_TRUE(ended);
@@ -190,7 +191,8 @@ TEST_F(Serving, PortThatCannotBeOpenedLeavesTheWindowToChooseAnother)
     Click(form.btnStart1);
     const std::string notThere =
         "COM77: File not found; the Device Manager lists the serial ports under \"Ports (COM & LPT)\"";
-    EXPECT_EQ(LoggedLines(form), std::vector<std::string>({"Initialising port COM3", "Can't initialize port COM3", notThere}));
+    EXPECT_EQ(LoggedLines(form),
+              std::vector<std::string>({"Initialising port COM3", "Can't initialize port COM3", notThere}));
     EXPECT_TRUE(IsWindowEnabled(form.btnStart1));
     for (const HWND item : form.rgPortItems)
         EXPECT_TRUE(IsWindowEnabled(item));
@@ -204,7 +206,8 @@ TEST_F(Serving, PortThatCannotBeOpenedLeavesTheWindowToChooseAnother)
         ExpectServing();
         Click(form.btnQuit1);
     });
-    EXPECT_EQ(RunUntilProgramEnds(form), std::vector<std::string>({"Initialising port COM3", "Can't initialize port COM3",
-                                                                   notThere, "Initialising port COM1", Waiting, Terminated}));
+    EXPECT_EQ(RunUntilProgramEnds(form),
+              std::vector<std::string>({"Initialising port COM3", "Can't initialize port COM3", notThere,
+                                        "Initialising port COM1", Waiting, Terminated}));
     EXPECT_EQ(visibleAtEnd, true);
 }

@@ -1,7 +1,7 @@
 #include "winwindow/WinFormTesting.h"
 
-#include "link/serial/SerialDevice.h"
 #include "link/TickSource.h"
+#include "link/serial/SerialDevice.h"
 
 #include <commctrl.h>
 #include <cstdio>

@@ -5,8 +5,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <random>
-#include <sys/prctl.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 // has come, in order.
 struct Flight {
     std::deque<std::pair<uint8_t, Clock::time_point>> bytes;
-    Clock::time_point wireFree{};    // when the line has sent all it holds
+    Clock::time_point wireFree{};     // when the line has sent all it holds
     std::vector<uint8_t> deliverable; // due, not yet taken by the far end
 };
 
@@ -62,9 +62,9 @@ void CableSimulator::Run()
     const int fds[2] = {ends_[0].masterFd(), ends_[1].masterFd()};
     // Ten bit times a byte: start bit, eight data bits, stop bit.
     const Clock::duration byteTime =
-        options_.baud == 0 ? Clock::duration::zero()
-                           : std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(
-                                 10'000'000'000LL / options_.baud));
+        options_.baud == 0
+            ? Clock::duration::zero()
+            : std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(10'000'000'000LL / options_.baud));
     std::mt19937 random(options_.seed);
     std::bernoulli_distribution damageHere(options_.damageOneIn == 0 ? 0.0 : 1.0 / double(options_.damageOneIn));
     std::uniform_int_distribution<int> damageMask(1, 255);

@@ -16,7 +16,8 @@ int main(int argc, char** argv)
     double latencyMs = 0;
     app.add_option("--baud", options.baud, "Line rate of each direction, 8N1; 0 for as fast as the ends take it")
         ->capture_default_str();
-    app.add_option("--latency-ms", latencyMs, "Extra delay of every byte, as a USB adapter's latency timer adds (1, 16)")
+    app.add_option("--latency-ms", latencyMs,
+                   "Extra delay of every byte, as a USB adapter's latency timer adds (1, 16)")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     app.add_option("--damage-one-in", options.damageOneIn, "Damage about one byte in N in each direction (0: none)")

@@ -16,8 +16,8 @@ ProcessFigures FiguresOf(int pid)
             figures.residentKiB = std::stol(line.substr(6));
     std::error_code error;
     int count = 0;
-    for (auto it = std::filesystem::directory_iterator(proc / "fd", error); !error && it != std::filesystem::directory_iterator();
-         it.increment(error))
+    for (auto it = std::filesystem::directory_iterator(proc / "fd", error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error))
         ++count;
     if (!error)
         figures.openDescriptors = count;

@@ -83,7 +83,8 @@ class Soak {
 public:
     Soak(const SoakOptions& options, const char* serverProgram, std::ostream& out)
         : options_(options), out_(out), cable_(CableOptions{.damageOneIn = options.damageOneIn, .seed = options.seed}),
-          server_({serverProgram, "--headless", "--device", "COM1=" + cable_.FirstPath(), "--dir", served_.path().string()}),
+          server_({serverProgram, "--headless", "--device", "COM1=" + cable_.FirstPath(), "--dir",
+                   served_.path().string()}),
           random_(options.seed)
     {
     }
@@ -126,8 +127,7 @@ std::string Soak::FileOf(const std::string& name)
 void Soak::Quiet(std::chrono::milliseconds quiet)
 {
     uint8_t byte = 0;
-    while (peer_->ReceiveByte(byte, int(quiet.count()))) {
-    }
+    while (peer_->ReceiveByte(byte, int(quiet.count()))) {}
 }
 
 bool Soak::Resync()
@@ -166,19 +166,20 @@ Verdict Soak::Save(const std::string& name)
 
     const size_t waitingBefore = Count(server_.Output(), Waiting);
     size_t at = 0;
-    const TransferResult result =
-        PeerTransfers(*peer_).Save(test::AsBytes(name), [&](std::span<uint8_t> block) {
-            const size_t length = std::min(block.size(), content.size() - at);
-            std::copy_n(content.begin() + std::ptrdiff_t(at), length, block.begin());
-            at += length;
-            return length;
-        });
+    const TransferResult result = PeerTransfers(*peer_).Save(test::AsBytes(name), [&](std::span<uint8_t> block) {
+        const size_t length = std::min(block.size(), content.size() - at);
+        std::copy_n(content.begin() + std::ptrdiff_t(at), length, block.begin());
+        at += length;
+        return length;
+    });
     bytesMoved_ += result.bytes;
     if (result.outcome == TransferOutcome::Done) {
         if (!ServerIdle(waitingBefore))
             return Verdict::Fault;
         const Bytes now = served_.Read(FileOf(name));
-        return now == content ? Verdict::Exact : UnseenLineDamage(content, now) ? Verdict::UnseenDamage : Verdict::Fault;
+        return now == content                   ? Verdict::Exact
+               : UnseenLineDamage(content, now) ? Verdict::UnseenDamage
+                                                : Verdict::Fault;
     }
     ++failures_[std::string("save: ") + OutcomeName(result.outcome)];
     if (!Resync())
@@ -197,8 +198,9 @@ Verdict Soak::Load(const std::string& name)
     const Bytes content = served_.Read(FileOf(name));
     const size_t waitingBefore = Count(server_.Output(), Waiting);
     Bytes got;
-    const TransferResult result = PeerTransfers(*peer_).Load(
-        test::AsBytes(name), [&](std::span<const uint8_t> block) { got.insert(got.end(), block.begin(), block.end()); });
+    const TransferResult result = PeerTransfers(*peer_).Load(test::AsBytes(name), [&](std::span<const uint8_t> block) {
+        got.insert(got.end(), block.begin(), block.end());
+    });
     bytesMoved_ += result.bytes;
     if (result.outcome != TransferOutcome::Done) {
         ++failures_[std::string("load: ") + OutcomeName(result.outcome)];
@@ -236,7 +238,8 @@ int Soak::Run()
     std::vector<std::string> saved;
     for (int i = 1; i <= options_.transfers; ++i) {
         const bool load = !saved.empty() && random_() % 2 == 0;
-        const std::string name = load ? saved[random_() % saved.size()] : "SOAK" + std::to_string(random_() % NameCount);
+        const std::string name =
+            load ? saved[random_() % saved.size()] : "SOAK" + std::to_string(random_() % NameCount);
         const Verdict verdict = load ? Load(name) : Save(name);
         ++verdicts_[verdict];
         if (verdict == Verdict::Fault)

@@ -14,7 +14,7 @@ volatile std::sig_atomic_t heldStop = 0;
 // Ends the program by `signal` as its default action does.
 void EndBy(int signal)
 {
-    struct sigaction action{};
+    struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
@@ -39,14 +39,14 @@ void HoldStop(int signal)
 // SIGINT in a shell's background job) stays ignored.
 void WatchStops()
 {
-    struct sigaction action{};
+    struct sigaction action = {};
     action.sa_handler = HoldStop;
     sigemptyset(&action.sa_mask);
     // Reads and writes of files and of the terminal go on; the line's
     // waits are polls, which a signal ends whatever the flag.
     action.sa_flags = SA_RESTART;
     for (const int stopSignal : StopSignalNumbers) {
-        struct sigaction before{};
+        struct sigaction before = {};
         if (sigaction(stopSignal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
             sigaction(stopSignal, &action, nullptr);
     }

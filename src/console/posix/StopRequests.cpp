@@ -19,7 +19,7 @@ void OnStopSignal(int)
 // A log whose reader has gone (SIGPIPE) only loses its lines.
 const std::atomic<bool>& InstallStopRequests()
 {
-    struct sigaction action{};
+    struct sigaction action = {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a signal ends the device poll, or a read or write of

@@ -18,8 +18,8 @@ public:
     WindowsStandardOutput() : handle_(GetStdHandle(STD_OUTPUT_HANDLE))
     {
         DWORD noWait = PIPE_NOWAIT;
-        switched_ = GetFileType(handle_) == FILE_TYPE_PIPE &&
-                    SetNamedPipeHandleState(handle_, &noWait, nullptr, nullptr);
+        switched_ =
+            GetFileType(handle_) == FILE_TYPE_PIPE && SetNamedPipeHandleState(handle_, &noWait, nullptr, nullptr);
     }
 
     ~WindowsStandardOutput() override

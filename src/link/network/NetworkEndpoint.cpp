@@ -15,9 +15,8 @@ constexpr std::string_view Ip232Suffix = ",ip232";
 
 bool IsPortNumber(std::string_view text, bool zeroAllowed)
 {
-    if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) {
-            return std::isdigit(static_cast<unsigned char>(c));
-        }))
+    if (text.empty() || text.size() > 5 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
         return false;
     const int value = std::stoi(std::string(text));
     return value <= 65535 && (value > 0 || zeroAllowed);

@@ -5,8 +5,7 @@ namespace torvane {
 // Windows knows the ports by these names; COM10 and up are reached as
 // "\\.\COM10", which --device may give.
 DeviceMap::DeviceMap()
-    : paths_{{"COM1", "COM1"}, {"COM2", "COM2"}, {"COM3", "COM3"},
-             {"COM4", "COM4"}, {"LPT1", "LPT1"}, {"LPT2", "LPT2"}}
+    : paths_{{"COM1", "COM1"}, {"COM2", "COM2"}, {"COM3", "COM3"}, {"COM4", "COM4"}, {"LPT1", "LPT1"}, {"LPT2", "LPT2"}}
 {
 }
 

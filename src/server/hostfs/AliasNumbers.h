@@ -34,11 +34,11 @@ public:
 private:
     // Where the numbers of one stem and suffix have got to.
     struct Stem {
-        uint64_t last = 0;      // the number given last
-        uint64_t widthEnd = 0;  // the first number with more digits than those `runs` is for
-        std::string head;       // the stem cut to make room for them, and "~"
+        uint64_t last = 0;          // the number given last
+        uint64_t widthEnd = 0;      // the first number with more digits than those `runs` is for
+        std::string head;           // the stem cut to make room for them, and "~"
         NumberRuns* runs = nullptr; // those taken; none when nothing is in the way
-        bool shared = false;    // whether the numbers given go into `runs` for other stems
+        bool shared = false;        // whether the numbers given go into `runs` for other stems
     };
 
     // The numbers taken, by the text of an alias with its number left out

@@ -6,8 +6,8 @@
 #include "server/hostfs/WindowsName.h"
 
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -35,7 +35,9 @@ uint64_t BlocksOf(uint64_t size)
 
 } // namespace
 
-HostFolder::HostFolder(const HostFileSystem& drives, std::string hostPath) : drives_(drives), path_(std::move(hostPath)) {}
+HostFolder::HostFolder(const HostFileSystem& drives, std::string hostPath) : drives_(drives), path_(std::move(hostPath))
+{
+}
 
 int HostFolder::SearchFirst(SearchRec& rec, const C64Name& pattern, uint32_t allowed) const
 {
@@ -64,8 +66,7 @@ int HostFolder::Lookup(const C64Name& name, SearchEntry& entry) const
     return DescribeHostEntry(path_, entry) ? 0 : HostNotFound;
 }
 
-std::unique_ptr<FileSource> HostFolder::OpenForLoad(const SearchEntry& entry, StopCheck stopRequested,
-                                                    int& error) const
+std::unique_ptr<FileSource> HostFolder::OpenForLoad(const SearchEntry& entry, StopCheck stopRequested, int& error) const
 {
     auto file = std::make_unique<TransferFile>(std::move(stopRequested));
     if (!file->OpenForLoad(ChildPath(path_, entry.Name))) {
@@ -138,7 +139,8 @@ int HostFolder::List(size_t maxEntries, FolderListing& listing) const
         // A longer name would not fit the line: its 8.3 alias does.
         const std::string& name = rec.Name.size() <= ListNameLimit ? rec.Name : rec.ShortName;
         const bool directory = (rec.Attr & faDirectory) != 0;
-        listing.entries.push_back({blocks, NameToPetscii(name), directory ? "DIR" : "PRG", (rec.Attr & faReadOnly) != 0});
+        listing.entries.push_back(
+            {blocks, NameToPetscii(name), directory ? "DIR" : "PRG", (rec.Attr & faReadOnly) != 0});
     }
     SearchEnd(rec);
     return 0;

@@ -24,8 +24,8 @@ bool SortsBefore(std::string_view a, std::string_view b)
 // Written out so that the compiler sees a byte-swapped load.
 uint64_t BigEndian(const unsigned char* bytes)
 {
-    return uint64_t(bytes[0]) << 56 | uint64_t(bytes[1]) << 48 | uint64_t(bytes[2]) << 40 | uint64_t(bytes[3]) << 32
-        | uint64_t(bytes[4]) << 24 | uint64_t(bytes[5]) << 16 | uint64_t(bytes[6]) << 8 | uint64_t(bytes[7]);
+    return uint64_t(bytes[0]) << 56 | uint64_t(bytes[1]) << 48 | uint64_t(bytes[2]) << 40 | uint64_t(bytes[3]) << 32 |
+           uint64_t(bytes[4]) << 24 | uint64_t(bytes[5]) << 16 | uint64_t(bytes[6]) << 8 | uint64_t(bytes[7]);
 }
 
 NameKey KeyOf(std::string_view name, uint32_t index)
@@ -84,7 +84,8 @@ std::vector<NameKey> SortedNames(const std::deque<std::string>& names)
     };
     for (auto run = keys.begin(); run != keys.end();) {
         const auto end = std::find_if_not(run, keys.end(), [&](const NameKey& key) { return sameHeads(key, *run); });
-        std::sort(run, end, [&](const NameKey& a, const NameKey& b) { return SortsBefore(names[a.index], names[b.index]); });
+        std::sort(run, end,
+                  [&](const NameKey& a, const NameKey& b) { return SortsBefore(names[a.index], names[b.index]); });
         run = end;
     }
     return keys;

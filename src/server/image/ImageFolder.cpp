@@ -164,8 +164,11 @@ int ImageFolder::List(size_t maxEntries, FolderListing& listing) const
     if (!image_)
         return HostNotFound;
     const auto header = image_->SectorAt(family_.header);
-    const auto field = [&](uint8_t at, size_t length) { return std::string(header.begin() + at, header.begin() + at + length); };
-    listing.title = ImageListTitle(field(family_.nameAt, CbmNameLength), field(family_.idAt, 2), field(family_.dosTypeAt, 2));
+    const auto field = [&](uint8_t at, size_t length) {
+        return std::string(header.begin() + at, header.begin() + at + length);
+    };
+    listing.title =
+        ImageListTitle(field(family_.nameAt, CbmNameLength), field(family_.idAt, 2), field(family_.dosTypeAt, 2));
     for (const DirectoryEntry& entry : ReadDirectory(*image_)) {
         if (entry.IsFree())
             continue;

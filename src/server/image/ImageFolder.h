@@ -28,7 +28,8 @@ public:
     void SearchEnd(SearchRec& rec) const override;
     int Lookup(const C64Name& name, SearchEntry& entry) const override;
 
-    std::unique_ptr<FileSource> OpenForLoad(const SearchEntry& entry, StopCheck stopRequested, int& error) const override;
+    std::unique_ptr<FileSource> OpenForLoad(const SearchEntry& entry, StopCheck stopRequested,
+                                            int& error) const override;
     std::unique_ptr<FileSink> CreateForSave(const C64Name& name, StopCheck stopRequested, int& error) override;
     int Delete(const SearchEntry& entry) override;
     // An image holds no folders.

@@ -16,8 +16,8 @@ constexpr DWORD Sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 constexpr char TempSuffix[] = ".torvane-part";
 // What the new content takes over from the old file (read-only never comes
 // to a replacement).
-constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                 FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+constexpr DWORD KeptAttributes =
+    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 // Leaves room for the dot, the unique part and the suffix within a name.
 constexpr size_t MaxNameInTemp = 200;
 
@@ -43,8 +43,8 @@ HANDLE CreateTemporaryBeside(const std::string& target, std::string& temp)
 // written.
 bool MayBeReplaced(const std::string& target)
 {
-    const HANDLE file = CreateFileW(LongPath(target).c_str(), DELETE, Sharing | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
+    const HANDLE file =
+        CreateFileW(LongPath(target).c_str(), DELETE, Sharing | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     CloseHandle(file);

@@ -30,11 +30,10 @@ void CloseOnStopSignals(QWidget& window)
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
     QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
         char drained[16];
-        while (::read(signalPipe[0], drained, sizeof drained) > 0) {
-        }
+        while (::read(signalPipe[0], drained, sizeof drained) > 0) {}
         window.close();
     });
-    struct sigaction action{};
+    struct sigaction action = {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0; // no SA_RESTART: a wait on the device ends at once

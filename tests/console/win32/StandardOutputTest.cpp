@@ -1,5 +1,5 @@
-#include "console/LineBacklog.h"
 #include "console/StandardOutput.h"
+#include "console/LineBacklog.h"
 
 #include <gtest/gtest.h>
 #include <string>

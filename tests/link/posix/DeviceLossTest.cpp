@@ -1,15 +1,15 @@
 #include "cable/Pty.h"
+#include "link/Link.h"
 #include "link/SystemPortOpener.h"
 #include "link/device/posix/FdPort.h"
-#include "link/Link.h"
-#include "link/serial/SerialDeviceSource.h"
 #include "link/network/Sockets.h"
+#include "link/serial/SerialDeviceSource.h"
 #include "support/AbortAtTurn.h"
 #include "support/FakeTicks.h"
+#include "support/PortReads.h"
 #include "support/RecordingOperator.h"
 #include "support/StubDevice.h"
 #include "support/TempDir.h"
-#include "support/PortReads.h"
 
 #include <cerrno>
 #include <chrono>
@@ -39,7 +39,6 @@ struct LinkOn {
     Link link;
     Lines notices;
 };
-
 
 } // namespace
 
@@ -146,7 +145,8 @@ TEST(DeviceLoss, SerialDeviceIsReopenedAtItsPathWhenItIsBack)
     on.link.SendByte(0x10);
     EXPECT_TRUE(on.link.TimedOut);
     ASSERT_TRUE(on.link.PortLost);
-    EXPECT_EQ(on.notices, (Lines{"COM1: " + link.string() + " is gone (Input/output error); waiting for it to come back"}));
+    EXPECT_EQ(on.notices,
+              (Lines{"COM1: " + link.string() + " is gone (Input/output error); waiting for it to come back"}));
     on.link.PortLost = false;
 
     // While it is away a wait turn takes its full time: no spinning.

@@ -1,5 +1,5 @@
-#include "link/device/posix/FdPort.h"
 #include "link/network/Ip232Port.h"
+#include "link/device/posix/FdPort.h"
 #include "link/network/Sockets.h"
 #include "support/ByteLiterals.h"
 

@@ -1,5 +1,5 @@
-#include "link/SystemPortOpener.h"
 #include "link/Link.h"
+#include "link/SystemPortOpener.h"
 #include "link/device/posix/FdPort.h"
 #include "link/network/StallWatchedConnection.h"
 #include "support/AbortAtTurn.h"
@@ -58,7 +58,8 @@ struct ListeningLink {
 
     bool Noticed(const std::string& start) const
     {
-        return std::any_of(notices.begin(), notices.end(), [&](const std::string& line) { return line.starts_with(start); });
+        return std::any_of(notices.begin(), notices.end(),
+                           [&](const std::string& line) { return line.starts_with(start); });
     }
 
     RecordingOperator op;

@@ -1,5 +1,5 @@
-#include "link/SystemPortOpener.h"
 #include "link/Link.h"
+#include "link/SystemPortOpener.h"
 #include "support/FakeTicks.h"
 #include "support/RecordingOperator.h"
 

@@ -1,8 +1,8 @@
 #include "cable/Pty.h"
-#include "link/SystemPortOpener.h"
 #include "link/Link.h"
-#include "link/serial/posix/LowLatency.h"
+#include "link/SystemPortOpener.h"
 #include "link/TickSource.h"
+#include "link/serial/posix/LowLatency.h"
 #include "packet/PacketLayer.h"
 #include "peer/Peer.h"
 #include "support/ByteLiterals.h"
@@ -22,10 +22,7 @@ namespace {
 // The server's link on the slave of a pseudo-terminal; the test is the C64
 // on its master.
 struct PtyLink : ::testing::Test {
-    PtyLink() : opener(Devices()), link(op, ticks, opener), packets(link)
-    {
-        EXPECT_TRUE(link.OpenPort("COM1"));
-    }
+    PtyLink() : opener(Devices()), link(op, ticks, opener), packets(link) { EXPECT_TRUE(link.OpenPort("COM1")); }
 
     DeviceMap Devices()
     {

@@ -1,18 +1,18 @@
-#include "link/device/posix/FdPort.h"
-#include "link/PortChoice.h"
-#include "link/serial/SerialOpenFailure.h"
-#include "link/serial/SerialDevice.h"
-#include "link/SystemError.h"
 #include "cable/Pty.h"
-#include "support/TempDir.h"
+#include "link/PortChoice.h"
+#include "link/SystemError.h"
+#include "link/device/posix/FdPort.h"
+#include "link/serial/SerialDevice.h"
+#include "link/serial/SerialOpenFailure.h"
 #include "support/PortReads.h"
+#include "support/TempDir.h"
 
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
-#include <sys/stat.h>
-#include <sys/ioctl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -66,7 +66,8 @@ TEST(SerialPort, DeviceThatIsNotASerialLineRaisesTheSystemErrorNamingIt)
         FAIL() << "expected a SystemError";
     } catch (const SystemError& error) {
         EXPECT_EQ(error.Code(), ENOTTY);
-        EXPECT_STREQ(error.what(), "System Error.  Code: 25.\n/dev/null is not a serial port: Inappropriate ioctl for device");
+        EXPECT_STREQ(error.what(),
+                     "System Error.  Code: 25.\n/dev/null is not a serial port: Inappropriate ioctl for device");
         EXPECT_EQ(error.Detail(), "/dev/null is not a serial port: Inappropriate ioctl for device");
     }
 }
@@ -75,8 +76,9 @@ TEST(SerialPort, MissingDeviceSaysWhereTheAdaptersAreListed)
 {
     PortFailure failure;
     EXPECT_EQ(OpenSerialDevice("/nonexistent/ttyUSB0", failure), nullptr);
-    EXPECT_EQ(failure.Text(),
-              "/nonexistent/ttyUSB0: No such file or directory; ls /dev/serial/by-id/ lists the serial adapters plugged in");
+    EXPECT_EQ(
+        failure.Text(),
+        "/nonexistent/ttyUSB0: No such file or directory; ls /dev/serial/by-id/ lists the serial adapters plugged in");
 }
 
 // The fix for a device the user may not open names the group that may,

@@ -38,9 +38,10 @@ std::string Lower(std::string text)
 TEST(DirectoryNames, FindingAPlainNameAgreesWithTheWholeDirectory)
 {
     TempDir dir;
-    std::vector<std::string> files{"Data.bin", "DATA.BIN", "data.bin", "Long Name.prg", "LONG NAME.PRG",
-                                   "readme file", "README", "~tilde long.prg", "ABCDE~10.TXT", "zeta long name.txt",
-                                   "short.prg", "caf\xC3\xA9 long.prg", "a.b.c.d"};
+    std::vector<std::string> files{"Data.bin",      "DATA.BIN",           "data.bin",  "Long Name.prg",
+                                   "LONG NAME.PRG", "readme file",        "README",    "~tilde long.prg",
+                                   "ABCDE~10.TXT",  "zeta long name.txt", "short.prg", "caf\xC3\xA9 long.prg",
+                                   "a.b.c.d"};
     // "ABCDEF" names and "ABCDE" names (blanks dropped) meet at "ABCDE~10.TXT"
     // once both have used up the numbers below ten.
     for (int i = 0; i < 12; ++i) {

@@ -68,6 +68,7 @@ struct CommandCase {
     Changes changes;
 };
 
+// clang-format off
 const CommandCase Cases[] = {
     // Refused before anything is shown.
     {"empty payload", "", false, ErrorWire, "", {}, {}},
@@ -139,6 +140,7 @@ const CommandCase Cases[] = {
     {"a folder with what it holds", "R:STUFF=FULL", false, OkWire, "Renaming...", {"Renaming file full to stuff"},
      {{"Full", std::nullopt}, {"Full/x.prg", std::nullopt}, {"stuff", "<dir>"}, {"stuff/x.prg", "x"}}},
 };
+// clang-format on
 
 class DiskCommand : public ::testing::TestWithParam<CommandCase> {};
 
@@ -195,8 +197,8 @@ TEST(DiskCommands, ChangeDirectoryMovesEveryLaterNameAndStopsAtTheRoot)
     run.h.RunUntilQuiet();
 
     const std::string games = run.Under("Games"), arcade = run.Under("Games/Arcade"), root = run.h.dir.path().string();
-    EXPECT_EQ(run.folders,
-              (std::vector<std::string>{root, games, arcade, games, arcade, root, root, arcade, root, root, games, games}));
+    EXPECT_EQ(run.folders, (std::vector<std::string>{root, games, arcade, games, arcade, root, root, arcade, root, root,
+                                                     games, games}));
     const Wire ok = Concat({{0xEF}, OkWire});
     EXPECT_EQ(run.h.Port().output, Concat({ok, ok, ok, ok, ok, ok, ok, ok, {0xEF}, ErrorWire, ok, ok}));
     EXPECT_TRUE(std::filesystem::exists(run.Under("old.prg")));
@@ -218,6 +220,7 @@ TEST(DiskCommands, EachDriveKeepsItsOwnCurrentFolder)
         const char* sent;
         std::string folderAfter;
         const Wire& reply;
+        // clang-format off
     } steps[] = {
         {"C:..", run.h.dir.path().string(), OkWire}, // the served folder is a root too
         {"C:D:", d.path().string(), OkWire},         // a drive's root the first time
@@ -232,6 +235,7 @@ TEST(DiskCommands, EachDriveKeepsItsOwnCurrentFolder)
         {"C:E:", (e.path() / "tools").string(), OkWire},
         {"C:/", e.path().string(), OkWire}, // the root of the current drive
     };
+    // clang-format on
     Wire wire;
     std::vector<std::string> folders{run.h.dir.path().string()};
     for (const auto& step : steps) {
@@ -261,12 +265,12 @@ TEST(DiskCommands, ScratchRemovesOneEntryAtMostAndReadsTheSettingEachTime)
     };
     run.h.RunUntilQuiet();
 
-    EXPECT_EQ(run.h.Port().output, Concat({{0xEF}, OkWire, {0xEF}, OkWire, {0xEF}, DeleteErrorWire, {0xEF}, DeleteErrorWire}));
-    EXPECT_EQ(run.h.op.log, SessionLog({"Action", "Deleting file: three/*.prg", Waiting,
-                                        "Action", "Deleting file: old.prg", Waiting,
-                                        "Action", "Deleting file: old.prg", "File/dir not found...", Waiting,
-                                        "Action", "Deleting file: three/*.prg", "Can't delete! Protected deleting!!!",
-                                        Waiting}));
+    EXPECT_EQ(run.h.Port().output,
+              Concat({{0xEF}, OkWire, {0xEF}, OkWire, {0xEF}, DeleteErrorWire, {0xEF}, DeleteErrorWire}));
+    EXPECT_EQ(run.h.op.log,
+              SessionLog({"Action", "Deleting file: three/*.prg", Waiting, "Action", "Deleting file: old.prg", Waiting,
+                          "Action", "Deleting file: old.prg", "File/dir not found...", Waiting, "Action",
+                          "Deleting file: three/*.prg", "Can't delete! Protected deleting!!!", Waiting}));
     // The first that the search reports, by name.
     EXPECT_FALSE(std::filesystem::exists(run.Under("Three/a.prg")));
     EXPECT_TRUE(std::filesystem::exists(run.Under("Three/b.prg")));

@@ -1,7 +1,7 @@
 #include "server/NamedChanges.h"
 #include "server/hostfs/HostFileSystem.h"
-#include "support/NamedFiles.h"
 #include "support/ByteLiterals.h"
+#include "support/NamedFiles.h"
 #include "support/TempDir.h"
 #include "support/TreeSnapshot.h"
 
@@ -29,7 +29,10 @@ protected:
     }
 
     std::string Under(const std::string& name) const { return (dir.path() / name).string(); }
-    bool Exists(const std::string& name) const { return std::filesystem::exists(std::filesystem::symlink_status(Under(name))); }
+    bool Exists(const std::string& name) const
+    {
+        return std::filesystem::exists(std::filesystem::symlink_status(Under(name)));
+    }
 
     TempDir dir;
     HostFileSystem fs{dir.path().string(), DriveMap{}};
@@ -57,7 +60,8 @@ public:
 
     static bool Differs(const std::string& a, const std::string& b)
     {
-        struct stat sa {}, sb {};
+        struct stat sa {
+        }, sb{};
         return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev != sb.st_dev;
     }
 
@@ -74,8 +78,8 @@ TEST_F(HostChanges, MakeDirectoryRefusesEveryNameThatExistsInAnyCase)
     EXPECT_EQ(MakeFolderNamed(fs, "games\\arcade\\deep\\"), 0);
     EXPECT_TRUE(std::filesystem::is_directory(Under("Games/Arcade/deep")));
 
-    for (const char* refused : {"GAMES", "new", "Old.prg", "longfi~1.prg", "", "\\", "nosuch\\new", "old.prg\\new", "new*",
-                                "..", "q:new"})
+    for (const char* refused :
+         {"GAMES", "new", "Old.prg", "longfi~1.prg", "", "\\", "nosuch\\new", "old.prg\\new", "new*", "..", "q:new"})
         EXPECT_NE(MakeFolderNamed(fs, refused), 0) << refused;
 }
 
@@ -143,10 +147,17 @@ TEST_F(HostChanges, RenameNeverReplaces)
 {
     dir.Write("NEW", AsBytes("new"));
     const Tree before = TreeSnapshot(dir.path());
-    for (const auto& [newName, oldName] : std::vector<std::pair<std::string, std::string>>{
-             {"new", "old.prg"}, {"GAMES", "old.prg"}, {"longfi~1.prg", "old.prg"}, {"old.prg", "old.prg"},
-             {"x", "nosuch"}, {"", "old.prg"}, {"x", ""}, {"games\\arcade\\x", "games"}, {"nosuch\\x", "old.prg"},
-             {"x*", "old.prg"}})
+    for (const auto& [newName, oldName] :
+         std::vector<std::pair<std::string, std::string>>{{"new", "old.prg"},
+                                                          {"GAMES", "old.prg"},
+                                                          {"longfi~1.prg", "old.prg"},
+                                                          {"old.prg", "old.prg"},
+                                                          {"x", "nosuch"},
+                                                          {"", "old.prg"},
+                                                          {"x", ""},
+                                                          {"games\\arcade\\x", "games"},
+                                                          {"nosuch\\x", "old.prg"},
+                                                          {"x*", "old.prg"}})
         EXPECT_NE(RenameNamed(fs, oldName, newName), 0) << oldName << " to " << newName;
     EXPECT_EQ(TreeSnapshot(dir.path()), before);
 

@@ -21,8 +21,9 @@ TEST_F(HostResolve, ExistingNamesResolveComponentByComponentWithoutRegardToCase)
     EXPECT_EQ(ExistingPath(fs, "\\data.bin"), Path(Under("Data.bin")));
     EXPECT_EQ(ExistingPath(fs, "../data.bin"), Path(Under("Data.bin")));
 
-    for (const std::string& missing : std::vector<std::string>{"", "nosuch", "games/nosuch/man.prg", "data.bin/x", "data.bin/", "m:data.bin",
-                                      "dat?.bin", std::string("data.bin\0", 9), "\\" + dir.path().string().substr(1) + "\\data.bin"})
+    for (const std::string& missing : std::vector<std::string>{
+             "", "nosuch", "games/nosuch/man.prg", "data.bin/x", "data.bin/", "m:data.bin", "dat?.bin",
+             std::string("data.bin\0", 9), "\\" + dir.path().string().substr(1) + "\\data.bin"})
         EXPECT_EQ(ExistingPath(fs, missing), std::nullopt) << missing;
 }
 
@@ -42,8 +43,9 @@ TEST_F(HostResolve, CreateReusesAnExistingSpellingOrTakesTheNameAsGiven)
     EXPECT_EQ(PathForCreate(fs, "LONGFI~1.PRG"), Path(Under("LongFileName.prg")));
     EXPECT_EQ(PathForCreate(fs, "new~1.prg"), Path(Under("new~1.prg")));
 
-    for (const std::string& refused : std::vector<std::string>{"", "games/", "nosuch/new.prg", "data.bin/new.prg", "m:new.prg", "new*.prg",
-                                      "new?.prg", ".", "..", "games/..", std::string("new\0.prg", 8)})
+    for (const std::string& refused :
+         std::vector<std::string>{"", "games/", "nosuch/new.prg", "data.bin/new.prg", "m:new.prg", "new*.prg",
+                                  "new?.prg", ".", "..", "games/..", std::string("new\0.prg", 8)})
         EXPECT_EQ(PathForCreate(fs, refused), std::nullopt) << refused;
 }
 

@@ -102,11 +102,13 @@ TEST_F(HostSearch, LongNamesGetNumberedAliasesThatSearchesMatch)
     for (const char* name : {"LongNameA.prg", "longnameB.prg", "short.prg", "my.long.name.txt", "ab+cd.seq", "readme",
                              "Mixed.Txt", "trailing.", "caf\xC3\xA9.prg"})
         Touch(name);
+    // clang-format off
     const std::vector<std::pair<std::string, std::string>> aliases{
         {"LongNameA.prg", "LONGNA~1.PRG"}, {"longnameB.prg", "LONGNA~2.PRG"}, {"short.prg", ""},
         {"my.long.name.txt", "MYLONG~1.TXT"}, {"ab+cd.seq", "AB_CD~1.SEQ"}, {"readme", ""},
         {"Mixed.Txt", ""}, {"trailing.", "TRAILI~1"}, {"caf\xC3\xA9.prg", "CAF__~1.PRG"},
     };
+    // clang-format on
     for (const auto& [name, alias] : aliases)
         EXPECT_EQ(Only(name).ShortName, alias) << name;
 
@@ -159,8 +161,10 @@ TEST_F(HostSearch, AttributesAndExclusion)
     const Names files{"file.prg", "link.prg", "locked.prg", "writeonly.prg"};
     EXPECT_EQ(Found("*", 0), files);
     EXPECT_EQ(Found("*", faHidden), (Names{".hidden", "file.prg", "link.prg", "locked.prg", "writeonly.prg"}));
-    EXPECT_EQ(Found("*", faSysFile), (Names{"dangling", "file.prg", "link.prg", "locked.prg", "pipe", "writeonly.prg"}));
-    EXPECT_EQ(Found("*", faDirectory), (Names{".", "..", "file.prg", "link.prg", "locked.prg", "sub", "writeonly.prg"}));
+    EXPECT_EQ(Found("*", faSysFile),
+              (Names{"dangling", "file.prg", "link.prg", "locked.prg", "pipe", "writeonly.prg"}));
+    EXPECT_EQ(Found("*", faDirectory),
+              (Names{".", "..", "file.prg", "link.prg", "locked.prg", "sub", "writeonly.prg"}));
     EXPECT_EQ(Found("sub", 0), Names{});
     EXPECT_EQ(Found(".hid*", 0), Names{});
 }

@@ -11,9 +11,14 @@ using namespace torvane::test;
 TEST(ListingImage, SmallDirectoryByteForByte)
 {
     Listed listed;
-    for (const auto& [name, size] : std::vector<std::pair<std::string, uint64_t>>{
-             {"s0", 0}, {"s1", 1}, {"s254", 254}, {"s255", 255}, {"s508", 508},
-             {".hidden", 3}, {"abcdefghijkl.prg", 300}, {"abcdefghijklm.prg", 10}})
+    for (const auto& [name, size] : std::vector<std::pair<std::string, uint64_t>>{{"s0", 0},
+                                                                                  {"s1", 1},
+                                                                                  {"s254", 254},
+                                                                                  {"s255", 255},
+                                                                                  {"s508", 508},
+                                                                                  {".hidden", 3},
+                                                                                  {"abcdefghijkl.prg", 300},
+                                                                                  {"abcdefghijklm.prg", 10}})
         listed.Sized(name, size);
     listed.Sized("readme.txt", 1000);
     std::filesystem::permissions(listed.dir.path() / "readme.txt", std::filesystem::perms::owner_read);

@@ -49,7 +49,7 @@ TEST(Load, ReadThatFailsIsAnsweredWithAnErrorAndServingGoesOn)
     test.h.RunUntilQuiet();
 
     EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, ErrorWire}));
-    EXPECT_EQ(test.h.op.log,
-              SessionLog({"Action", "Sending file:failing.prg", "Cannot read failing.prg: Input/output error", Waiting}));
+    EXPECT_EQ(test.h.op.log, SessionLog({"Action", "Sending file:failing.prg",
+                                         "Cannot read failing.prg: Input/output error", Waiting}));
     EXPECT_FALSE(test.h.server.TransferOpen());
 }

@@ -3,10 +3,10 @@
 // folder and goes over the old file only when the save is complete.
 #include "server/FileError.h"
 #include "server/TransferFile.h"
-#include "support/posix/InodeFlag.h"
-#include "support/posix/OrdinaryUser.h"
 #include "support/TempDir.h"
 #include "support/TransferWire.h"
+#include "support/posix/InodeFlag.h"
+#include "support/posix/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 

@@ -182,7 +182,8 @@ TEST(Save, CancelKeepsWhatWasWritten)
     SaveRun test;
     const auto content = Pattern(765);
     test.Request("F");
-    test.SendInTurn({Block(content, 0, 255), Block(content, 255, 255), Block(content, 510, 255), Peer::Encode(ptCancel, {})});
+    test.SendInTurn(
+        {Block(content, 0, 255), Block(content, 255, 255), Block(content, 510, 255), Peer::Encode(ptCancel, {})});
     test.h.RunUntilQuiet();
 
     EXPECT_EQ(test.h.Port().output, Concat({{0xEF}, OkWire, OkWire, OkWire, OkWire}));

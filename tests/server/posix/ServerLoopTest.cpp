@@ -25,7 +25,8 @@ TEST(ServerLoop, PortThatCannotBeOpenedLeavesEverythingAsItWas)
     h.op.log.clear();
     h.op.portIndex = 4;
     EXPECT_FALSE(h.server.Start());
-    EXPECT_EQ(h.op.log, (Lines{"Initialising port LPT1", "Can't initialize port LPT1", "/dev/parport0: Permission denied"}));
+    EXPECT_EQ(h.op.log,
+              (Lines{"Initialising port LPT1", "Can't initialize port LPT1", "/dev/parport0: Permission denied"}));
     EXPECT_TRUE(h.op.startEnabled);
     EXPECT_TRUE(h.op.portChoiceEnabled);
     EXPECT_FALSE(h.op.closed);

@@ -122,8 +122,7 @@ TEST(StoppableIo, SignalsAreRetriedOverUntilTheUserAsksToStop)
     {
         const int flags = ::fcntl(fifo.writer, F_GETFL);
         ::fcntl(fifo.writer, F_SETFL, flags | O_NONBLOCK);
-        while (::write(fifo.writer, block.data(), block.size()) > 0) {
-        }
+        while (::write(fifo.writer, block.data(), block.size()) > 0) {}
         ::fcntl(fifo.writer, F_SETFL, flags);
         const auto full = std::chrono::steady_clock::now();
         Interrupter interrupter(stop, [&] { return std::chrono::steady_clock::now() - full > 100ms; });

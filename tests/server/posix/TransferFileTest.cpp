@@ -1,8 +1,8 @@
-#include "server/FileError.h"
 #include "server/TransferFile.h"
-#include "support/posix/OrdinaryUser.h"
+#include "server/FileError.h"
 #include "support/TempDir.h"
 #include "support/UnfinishedSaves.h"
+#include "support/posix/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
@@ -263,13 +263,13 @@ TEST(TransferDeathTest, OrdinaryUserReplacesOnlyWhatTheyMayWrite)
     ASSERT_EQ(::chmod(theirs.c_str(), 0644), 0);
 
     EXPECT_EXIT(AsOrdinaryUser([&] {
-        TransferFile file;
-        if (!file.Create(writable))
-            return false;
-        file.Write(Block(7));
-        file.Close();
-        return !file.Create(theirs);
-    }),
+                    TransferFile file;
+                    if (!file.Create(writable))
+                        return false;
+                    file.Write(Block(7));
+                    file.Close();
+                    return !file.Create(theirs);
+                }),
                 ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(dir.Read("closed/shared.prg"), Block(7));
     EXPECT_EQ(dir.Read("open/theirs.prg"), Block(100));
@@ -279,8 +279,8 @@ TEST(TransferDeathTest, OrdinaryUserReplacesOnlyWhatTheyMayWrite)
 TEST(FileError, TextsByErrorCode)
 {
     const std::vector<std::pair<int, std::string>> texts{
-        {ENOENT, "File not found"},     {EACCES, "File access denied"}, {EPERM, "File access denied"},
-        {EMFILE, "Too many open files"}, {ENOSPC, "Disk full"},         {EIO, "I/O error 5"},
+        {ENOENT, "File not found"},      {EACCES, "File access denied"}, {EPERM, "File access denied"},
+        {EMFILE, "Too many open files"}, {ENOSPC, "Disk full"},          {EIO, "I/O error 5"},
         {EROFS, "I/O error 30"},
     };
     for (const auto& [code, text] : texts)

@@ -10,8 +10,7 @@ std::unique_ptr<RegisterAccess> OpenParallelRegisters(const std::string& device,
                                                       PortFailure& failure)
 {
     const std::string tried = device == DirectPortIo ? IoPortRange(dataPort) : device;
-    failure = {tried, "", ERROR_NOT_SUPPORTED,
-               "Windows gives this program no access to the parallel port's registers"};
+    failure = {tried, "", ERROR_NOT_SUPPORTED, "Windows gives this program no access to the parallel port's registers"};
     return nullptr;
 }
 

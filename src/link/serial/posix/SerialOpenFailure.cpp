@@ -13,7 +13,7 @@ namespace {
 // write it.
 std::string GroupFix(const std::string& path)
 {
-    struct stat status{};
+    struct stat status = {};
     if (::stat(path.c_str(), &status) != 0 || (status.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
         return {};
     const group* owner = ::getgrgid(status.st_gid);

@@ -68,8 +68,8 @@ void SetTimeouts(HANDLE port, COMMTIMEOUTS timeouts, const std::string& path)
 // A port is opened for this program alone (no sharing).
 std::unique_ptr<Device> OpenSerialDevice(const std::string& path, PortFailure& failure)
 {
-    const HANDLE port = CreateFileA(DeviceName(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                    0, nullptr);
+    const HANDLE port =
+        CreateFileA(DeviceName(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (port == INVALID_HANDLE_VALUE) {
         failure = SerialOpenFailure(path, int(GetLastError()));
         return nullptr;

@@ -6,8 +6,8 @@
 #include "server/hostfs/WindowsName.h"
 
 #include <cerrno>
-#include <limits>
 #include <dirent.h>
+#include <limits>
 #include <sys/stat.h>
 
 namespace torvane {

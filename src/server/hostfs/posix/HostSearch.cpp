@@ -22,7 +22,8 @@ bool IsHiddenName(const std::string& name)
 
 bool Matches(const std::string& pattern, const DirectoryName& entry)
 {
-    return MatchesPattern(pattern, entry.Name) || (!entry.ShortName.empty() && MatchesPattern(pattern, entry.ShortName));
+    return MatchesPattern(pattern, entry.Name) ||
+           (!entry.ShortName.empty() && MatchesPattern(pattern, entry.ShortName));
 }
 
 } // namespace
@@ -81,7 +82,8 @@ int HostSearchFirst(const std::string& directory, SearchRec& rec, const std::str
     // A plain name needs no aliases but those of names like it.
     const bool plain = !HasWildcards(namePattern);
     std::vector<DirectoryName> names;
-    if (const int error = plain ? FindDirectoryNames(directory, namePattern, names) : ReadDirectoryNames(directory, names))
+    if (const int error =
+            plain ? FindDirectoryNames(directory, namePattern, names) : ReadDirectoryNames(directory, names))
         return error;
 
     // "." and ".." lead in every directory, the root too, as on NTFS.

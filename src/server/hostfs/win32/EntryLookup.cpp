@@ -1,8 +1,8 @@
 #include "server/hostfs/EntryLookup.h"
 
 #include "server/hostfs/HostPath.h"
-#include "server/hostfs/win32/Win32Names.h"
 #include "server/hostfs/win32/WideNames.h"
+#include "server/hostfs/win32/Win32Names.h"
 
 #include <windows.h>
 

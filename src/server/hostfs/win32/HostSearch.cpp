@@ -3,8 +3,8 @@
 #include "server/hostfs/HostCalls.h"
 #include "server/hostfs/HostPath.h"
 #include "server/hostfs/Wildcard.h"
-#include "server/hostfs/win32/Win32Names.h"
 #include "server/hostfs/win32/WideNames.h"
+#include "server/hostfs/win32/Win32Names.h"
 
 #include <algorithm>
 #include <cwchar>
