@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make run / make test / make deb / make bench: each installs what is
 # missing for it, configures and builds first. WINDOW=OFF builds a server
 # without Qt that runs headless only (make run WINDOW=OFF). make soak runs

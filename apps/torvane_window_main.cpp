@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // torvane-window: the server with its window. torvane hands its command
 // line over to this program when no --headless is given.
 #include "ServingSetup.h"

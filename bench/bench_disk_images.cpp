@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What serving a disk image costs beside a host folder holding the same:
 // the real headless server over a pseudo-terminal, the C64's side played
 // by the peer library. Each figure is the median of several runs, for the

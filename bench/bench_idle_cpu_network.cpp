@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPU time the real server uses while it waits with nothing to do on a
 // network device or a serial device that has gone: listening with nothing
 // connected, connected but silent, connecting out to nobody, and a pulled

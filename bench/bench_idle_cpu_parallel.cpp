@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPU time the server uses while it waits for a command over the parallel
 // cable, the other end a simulated C64 that has nothing to say. The cable's
 // waits poll the status register, so this shows how well they back off:

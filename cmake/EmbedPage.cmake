@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the web page's files into a C++ source as string constants, so
 # that the program carries its page: cmake -DPAGE_DIR=... -DOUTPUT=... -P.
 set(content "// Made by cmake/EmbedPage.cmake from src/web/page/; edit those files.\n")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows build: the server and the client as console programs, the
 # window program with Windows' own controls, and with TORVANE_TESTS the
 # core's and the window's unit tests. `make windows` cross-builds it with

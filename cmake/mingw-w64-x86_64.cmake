@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-building the Windows programs with Debian's mingw-w64 (the posix
 # thread model, which the C++ library's threads need).
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Without libFuzzer: runs a fuzz target once on every file given, or on
 // every file in the folders given, so that the seed corpus is a test of
 // the ordinary build.

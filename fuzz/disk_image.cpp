@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disk image reader and its changes fed any image: the input's first
 // byte picks a family and a size, the rest is sectors laid over a blank
 // image, each as its track, its sector and its 256 bytes (those of a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the seed corpus of the disk image target (fuzz/corpus/disk_image)
 # from small images that cc1541 and cbmconvert make: each seed is the
 # image's kind (its index among the families' sizes: D64 35 and 40 tracks,

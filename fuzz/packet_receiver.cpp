@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The packet receiver fed any bytes from the cable. Every packet it takes
 // as good is exactly what a sender frames for its type and payload, and
 // goes out again the same; a bad one uses up its header alone (the payload

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole server fed any bytes as the C64's side of the cable, with a
 // fake clock, in a fresh folder with a few files; it is stopped as Quit
 // would once the input is used up. It must neither crash, hang, leak nor

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The unit tests of the link, packet, peer, server, console and disk image
 # code, for the Linux and the Windows build alike. As in src/, the tests of a
 # platform's back ends sit in posix/ and win32/ folders and a build takes

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs node on the web page's browser scripts in tests/browser (the tests,
 # or the README's screenshots), against the programs of a build, with
 # playwright-core from npm at the version tests/browser/package-lock.json

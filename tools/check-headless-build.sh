@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the server without the window in a folder of its own and checks
 # that it links no Qt or X library, refuses the window with status 2, and
 # serves a load end to end.

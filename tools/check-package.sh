@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a built tree into a scratch folder and
 # checks it as a user meets it: its files, description and dependencies,
 # the programs run from an unpacked copy, the man pages and the README,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows programs must run from a folder of their own: every DLL they
 # import has to be one that Windows itself has.
 set -euo pipefail

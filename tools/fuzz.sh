@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang and libFuzzer in their own build folder
 # and runs each one for FUZZ_SECONDS (default 600), starting from the seed
 # corpus in fuzz/corpus. What a run learns stays in BUILD/corpus for the

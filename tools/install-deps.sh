@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages a build needs, only those that are missing,
 # as root or through sudo. Give the parts the build has:
 #   core     the compiler, CMake and what the headless server needs (its

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Opens the window when there is a display and the build has one, otherwise
 # serves headless; torvane's first line then names the folder, port and device.
 set -euo pipefail

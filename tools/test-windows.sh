@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make test-windows: the Windows build's unit tests under Wine, the window's
 # in-process tests, then the Windows programs under Wine against the Linux
 # ones, over pseudo-terminals wired to Wine's COM ports and over loopback

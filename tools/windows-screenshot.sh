@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make windows-screenshot: the README's picture of the Windows window, as
 # torvane-window.exe draws it under Wine on Xvfb, serving and waiting for
 # the C64. Arguments: the Windows build folder and the picture to write.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make windows-zip: the Windows programs with the README and its picture
 # and the licence, in one zip file in the Windows build folder.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the program's icon as a Windows .ico file from its XPM, so that
 the Windows window shows the icon the Qt window shows: xpm-to-ico.py IN OUT.
 Takes the XPM the windows use (one character a pixel, colours as #RRGGBB

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays the C64's side of the cable, to check a set-up without a C64.
 #include "ClientCommand.h"
 #include "ClientDevice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "../WindowFrontEnd.h"
 
 #include "../ExitStatus.h"

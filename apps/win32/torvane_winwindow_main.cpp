@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // torvane-window.exe: the server with its window, drawn with Windows' own
 // controls. A program of the GUI subsystem: started from Explorer or a
 // shortcut it opens no console. torvane.exe hands its command line over to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast and how cheaply the real server moves data, each figure beside
 // its target and the floor it is measured against. Prints; never fails.
 #include "LargeFolders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/SystemError.h"
 #include "server/NamedChanges.h"
 #include "server/RequestName.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "web/Json.h"
 #include "web/WebNames.h"
 #include "web/WebRoutes.h"

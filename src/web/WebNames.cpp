@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "web/WebNames.h"
 
 #include "server/hostfs/WindowsName.h"

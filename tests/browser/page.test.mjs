@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web page in a real browser: headless chromium against the real
 // server, with torvane-client playing the C64.
 import { test, before, after } from 'node:test';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the README's pictures of the web page, on a desktop and on a
 // phone, while the C64 (torvane-client through the cable simulator at
 // 115200 baud) loads a file: node screenshots.mjs OUTPUT_FOLDER.

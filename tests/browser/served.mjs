@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real torvane --headless with its web page on free loopback ports,
 // torvane-client as the C64 on its network link, and Debian's chromium
 // driven by playwright-core.

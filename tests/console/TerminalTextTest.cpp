@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/TerminalText.h"
 #include "console/ConsoleOperator.h"
 #include "support/MemoryOutput.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cable/Pty.h"
 #include "link/TickSource.h"
 #include "link/device/posix/FdPort.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves by the real server run as an ordinary user over files whose folder
 // takes no replacement beside them: what the C64 was told was saved is
 // stored, what it broke off leaves the old file, and serving goes on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One load end to end from a server built apart from this suite, named by
 // TORVANE_OTHER_SERVER: tools/check-headless-build.sh runs it against the
 // build without the window. The client is this build's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "packet/PacketLayer.h"
 #include "peer/Peer.h"
 #include "support/AbortAtTurn.h"

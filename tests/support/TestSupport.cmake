@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tests' shared fixtures (in-memory port, fake clock, recording
 # operator, temporary folders, child processes, ...), one library for the
 # Linux tests, the Windows build's unit tests and the fuzz targets. As in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the disk images the image tests serve, with Debian's cc1541 and
 # cbmconvert, in the folder OUT given: each image, and in NAME.files/ the
 # files that went into it. The files' contents are random; their sizes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/LoadRun.h"
 #include "server/OperatorFanOut.h"
 #include "server/ServedBesideOthers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "web/EventFeed.h"
 #include "web/Json.h"
 #include "web/TransferBoard.h"

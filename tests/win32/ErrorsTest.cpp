@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user is shown on Windows: the system's error texts, and the
 // run-time library's file errors by their Win32 codes.
 #include "link/PortFailure.h"

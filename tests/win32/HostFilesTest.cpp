@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows back ends of the host layer and the transfer file: the
 // system's own case-insensitivity, 8.3 aliases, read-only attribute,
 // no-replace move, names in the code page and paths past MAX_PATH, with

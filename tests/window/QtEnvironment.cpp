@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One application object for all window tests, set up as the program sets
 // up its own, on the offscreen platform unless another one is asked for.
 #include "window/ApplicationTitle.h"

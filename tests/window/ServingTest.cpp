@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cable/Pty.h"
 #include "window/ApplicationTitle.h"
 #include "window/FormTesting.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // torvane-client.exe under Wine on COM2, wired to a pseudo-terminal whose
 // other end plays a server that stops in the middle of a load.
 #include "cable/Pty.h"

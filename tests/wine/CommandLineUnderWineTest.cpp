@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the Windows programs tell their user: help that names Windows'
 // ports and ways to stop, a command line to run headless that a Windows
 // console takes, and failures in the system's own words (Wine's wording of

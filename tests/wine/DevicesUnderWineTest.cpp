@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // torvane.exe under Wine when its device goes and comes: a serial cable
 // pulled and plugged back in, the port held against a second server and
 // given back as it was found, a network connection dropped (in a save

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paths past MAX_PATH inside the served folder: a folder named with 253
 // characters, as long as a disk command can name one, and a folder inside
 // it whose full path is over 300 characters, where the C64 makes, enters,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The same C64 session against the Linux programs and the Windows ones
 // under Wine, over a simulated serial cable wired through the Wine prefix's
 // COM links and over the network link on loopback: every byte loaded and

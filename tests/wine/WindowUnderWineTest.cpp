@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // torvane-window.exe under Wine, as a user starts it: it serves a C64
 // session over COM1 and over the network as the headless server does, and
 // torvane.exe opens it and stops it on Ctrl+C.

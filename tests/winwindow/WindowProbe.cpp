@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // torvane-window-probe.exe: what the tests under Wine see of a running
 // torvane-window.exe from outside, as a user sees it.
 //   log        prints the lines logged after the banner

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A serial cable between two pseudo-terminals, at a real line rate: lets a
 // C64's side and the server see the link they would see on the wire.
 #include "cable/CableSimulator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // make soak: loads and saves through a cable that damages bytes, against
 // the real headless server. See Soak.h.
 

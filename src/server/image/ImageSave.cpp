@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/image/ImageSave.h"
 
 #include "diskimage/ImageChanges.h"

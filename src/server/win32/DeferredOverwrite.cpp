@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/win32/DeferredOverwrite.h"
 
 #include "server/hostfs/win32/WideNames.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Torvane's web page: the server's log and transfers as they happen, and
 // the served files. Names are shown with textContent only, and sent back
 // by their "key", the exact bytes percent-encoded by the server.

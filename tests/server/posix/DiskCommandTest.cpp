@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/CommandWire.h"
 #include "support/ServerHarness.h"
 #include "support/SessionLog.h"

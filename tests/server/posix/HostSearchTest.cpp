@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/hostfs/HostFileSystem.h"
 #include "support/NamedFiles.h"
 #include "support/TempDir.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why an outcome the log shows came out as it did, in the system's words,
 // and what a scratch removed: told to the operator beside the line.
 #include "support/ByteLiterals.h"

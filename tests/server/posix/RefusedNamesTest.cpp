@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Host names that hold a character Windows refuses ("sub\victim.prg", left
 // by Samba or an unpacked Windows archive) are entries Windows would never
 // show: neither listed nor found, and never mistaken for the entry a name

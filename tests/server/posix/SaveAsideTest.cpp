@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save over a file whose folder takes no replacement beside it, as the
 // user who meets that: the new content waits in the system's temporary
 // folder and goes over the old file only when the save is complete.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/parallel/ParallelRegisters.h"
 
 #include "link/parallel/posix/IoPortRegisters.h"

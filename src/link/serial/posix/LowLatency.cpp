@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/serial/posix/LowLatency.h"
 
 #include <linux/serial.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/hostfs/win32/Win32Names.h"
 
 #include "server/hostfs/NameCase.h"
