@@ -93,6 +93,12 @@ std::optional<ImageShape> ShapeOfSize(const DiskFamily& family, uint64_t size)
     return std::nullopt;
 }
 
+const DiskFamily* FamilyOfImageFile(std::string_view fileName, uint64_t size)
+{
+    const DiskFamily* family = FamilyOfFileName(fileName);
+    return family && ShapeOfSize(*family, size) ? family : nullptr;
+}
+
 uint64_t ImageSizeOf(const DiskFamily& family, ImageShape shape)
 {
     const size_t sectors = SectorsOf(family, shape.tracks);

@@ -60,6 +60,9 @@ private:
 const DiskFamily* FamilyOfFileName(std::string_view fileName);
 // The shape of an image of `family` that is `size` bytes long.
 std::optional<ImageShape> ShapeOfSize(const DiskFamily& family, uint64_t size);
+// The family of a file named and sized as an image of it; null for any
+// other file. Whether it holds a valid image is known only once opened.
+const DiskFamily* FamilyOfImageFile(std::string_view fileName, uint64_t size);
 // The size of an image of that shape.
 uint64_t ImageSizeOf(const DiskFamily& family, ImageShape shape);
 

@@ -71,8 +71,9 @@ int EntryAsListed(const Folder& image, const std::string& name, SearchEntry& ent
 // its family's sizes.
 std::string ImageKind(const SearchEntry& entry)
 {
-    const DiskFamily* family = (entry.Attr & faDirectory) == 0 ? FamilyOfFileName(entry.Name) : nullptr;
-    if (!family || !ShapeOfSize(*family, entry.FullSize))
+    const DiskFamily* family =
+        (entry.Attr & faDirectory) == 0 ? FamilyOfImageFile(entry.Name, entry.FullSize) : nullptr;
+    if (!family)
         return {};
     std::string kind(family->extension.substr(1));
     std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return char(std::toupper(c)); });

@@ -20,13 +20,6 @@ bool IsUsable(const std::string& name)
     return !name.empty() && name.find('\0') == std::string::npos;
 }
 
-// A file named and sized as a disk image.
-bool HasImageShape(const SearchEntry& entry)
-{
-    const DiskFamily* family = FamilyOfFileName(entry.Name);
-    return family && ShapeOfSize(*family, entry.FullSize);
-}
-
 } // namespace
 
 HostFileSystem::HostFileSystem(const std::string& servedFolder, DriveMap drives)
@@ -83,7 +76,8 @@ std::optional<std::string> HostFileSystem::FirstFolderMatching(const Place& plac
     SearchRec rec;
     for (int result = HostSearchFirst(path, rec, pattern, faDirectory); result == 0;
          result = HostSearchNext(path, rec)) {
-        if ((rec.Attr & faDirectory) != 0 ? rec.Name != "." && rec.Name != ".." : HasImageShape(rec))
+        if ((rec.Attr & faDirectory) != 0 ? rec.Name != "." && rec.Name != ".."
+                                          : FamilyOfImageFile(rec.Name, rec.FullSize) != nullptr)
             return rec.Name;
     }
     return std::nullopt;
